@@ -1,0 +1,25 @@
+#pragma once
+// The stages of the triangle-mesh pipeline, in the order ModifyTriObject runs them.
+#include "eval/tri_evaluation.h"
+
+#include "frames/surface_algorithm.h"
+
+class TriObject;
+
+// The frame-builder settings of this evaluation, with the given map channel.
+SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel);
+
+// Stage 1: the reference positions, weights and transforms of this instance.
+StageResult ReferenceStage(TriEvaluation& ev);
+// Stage 2: the stack selection and the zeroed accumulated offsets.
+void StackSelectionStage(TriEvaluation& ev);
+// Stage 3: the stack transforms, built when some enabled channel needs them.
+StageResult StackTransformStage(TriEvaluation& ev);
+// Stage 4: every channel in list order.
+StageResult ChannelStage(TriEvaluation& ev);
+// Stage 5: the optional blur of the accumulated offsets.
+void MorphBlurStage(TriEvaluation& ev);
+// Stage 6: the offsets carried out of the stack frames onto the mesh.
+void WriteBackStage(TriEvaluation& ev);
+
+void ModifyTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc);

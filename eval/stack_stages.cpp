@@ -1,0 +1,84 @@
+// Stages 2 and 3: the stack selection and the transforms of the incoming mesh.
+#include "eval/pipeline_stages.h"
+#include "frames/surface_algorithm.h"
+#include "host/tri_object.h"
+#include "model/feedback.h"
+#include "params/param_ids.h"
+
+void StackSelectionStage(TriEvaluation& ev) {
+  ev.trace(L"2\n");
+  const Mesh& mesh = ev.incoming->GetMesh();
+  ev.stackSelection = mesh.VertexTempSel();
+  ev.stackSoft.ZeroCount();
+  if (const float* soft = mesh.vertexFloat(VDATA_SELECT)) {
+    ev.stackSoft.SetCount(mesh.getNumVerts());
+    for (int i = 0; i < mesh.getNumVerts(); ++i) ev.stackSoft[i] = soft[i];
+  }
+  ev.offsets.SetCount(ev.N);
+  ev.offsets.Fill(Point3(0, 0, 0));
+}
+
+namespace {
+
+// Which channels need transforms: visited in list order, each flag read until it is set.
+void FindMorphFlags(TriEvaluation& ev) {
+  const IParamBlock2& pb = *ev.mod.pblock2;
+  ev.anyMorphMode1 = ev.anyMorphType1 = false;
+  for (int c = 0; c < ev.mod.LDL.Count(); ++c) {
+    Interval scratch = FOREVER;
+    int enabled = 0;
+    pb.GetValue(param::EnabledList, ev.t, enabled, scratch, c);
+    if (enabled == 0) continue;
+    if (!ev.anyMorphMode1) {
+      int morphMode = 0;
+      pb.GetValue(param::MorphMode, ev.t, morphMode, scratch, c);
+      if (morphMode == 1) ev.anyMorphMode1 = true;
+      kVaneLocalData* channel = ev.mod.LDL[c];
+      for (int k = 0; k < channel->ProgTargs.Count() && !ev.anyMorphMode1; ++k) {
+        const vLocalMeshData* target = channel->ProgTargs[k];
+        if (target->isEnabled != 0 && target->localMorphMode == 1) ev.anyMorphMode1 = true;
+      }
+    }
+    if (!ev.anyMorphType1) {
+      int morphType = 0;
+      pb.GetValue(param::MorphType, ev.t, morphType, scratch, c);
+      if (morphType == 1) ev.anyMorphType1 = true;
+    }
+  }
+}
+
+}  // namespace
+
+SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel) {
+  SurfaceSettings s;
+  s.algorithm = ev.sw.surfaceAlgorithm;
+  s.mapChannel = mapChannel;
+  s.doWeightedNorms = ev.sw.doWeightedNorms;
+  s.orthogonalize = ev.sw.orthogonalize;
+  s.upVector = ev.sw.upVector;
+  s.refillWeights = 0;
+  return s;
+}
+
+StageResult StackTransformStage(TriEvaluation& ev) {
+  const Mesh& mesh = ev.incoming->GetMesh();
+  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !mesh.mapSupport(ev.sw.stackMapChannel)) {
+    FeedbackError(L"Stack Mesh Mapping Channel Invalid");
+    return StageResult::kAbort;
+  }
+  FindMorphFlags(ev);
+  if (ev.anyMorphType1) {
+    auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
+    kelvane& m = ev.mod;
+    BuildSurfaceTransforms(mesh, ev.N, StackSurfaceSettings(ev, ev.sw.stackMapChannel),
+                           {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
+                           {record->upEdgeVertex, record->upEdgeNeighbour}, ev.stackU, ev.stackV);
+  } else {
+    FillIdentity(ev.stackU, ev.N);
+    FillIdentity(ev.stackV, ev.N);
+  }
+  FillIdentity(ev.channelU, ev.N);
+  FillIdentity(ev.channelV, ev.N);
+  ev.trace(L"about to do targets\n");
+  return StageResult::kContinue;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The working state of one evaluation of the triangle-mesh pipeline, shared by its stages.
+// Everything here lives for one call.
+#include "eval/eval_switches.h"
+#include "host/bit_array.h"
+#include "host/matrix3.h"
+#include "host/mesh.h"
+#include "host/tab.h"
+#include "model/kelvane.h"
+#include "model/trace.h"
+
+class TriObject;
+
+struct TriEvaluation {
+  kelvane& mod;
+  TimeValue t;
+  ModContext& mc;
+  EvalSwitches sw;
+  Tracer trace;
+
+  TriObject* incoming = nullptr;  // the object whose mesh is written
+  Mesh working;                   // copy of the incoming mesh; never written back
+
+  int N = 0;                       // reference vertex count
+  Tab<Point3> R;                   // reference positions
+  Tab<float> referenceWeights;     // may be empty
+  Tab<Matrix3> referenceU, referenceV;
+
+  BitArray stackSelection;
+  Tab<float> stackSoft;            // empty when the mesh has no soft selection
+  Tab<Point3> offsets;             // accumulated, expressed in the stack frames
+
+  Tab<Matrix3> stackU, stackV;
+  Tab<Matrix3> channelU, channelV;
+  bool anyMorphMode1 = false;
+  bool anyMorphType1 = false;
+
+  TriEvaluation(kelvane& m, TimeValue time, ModContext& context, const EvalSwitches& switches)
+      : mod(m), t(time), mc(context), sw(switches), trace(switches.debugOn == 1) {}
+};
+
+// Outcome of a stage: go on, or abort the evaluation leaving the mesh as it came.
+enum class StageResult { kContinue, kAbort };

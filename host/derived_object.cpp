@@ -1,0 +1,65 @@
+#include "host/derived_object.h"
+
+IDerivedObject::IDerivedObject(Object* base) { ReplaceReference(0, base); }
+
+IDerivedObject::~IDerivedObject() {
+  Object* base = base_;
+  DeleteAllRefs();
+  if (base) base->DeleteThis();
+}
+
+ReferenceTarget* IDerivedObject::GetReference(int i) {
+  if (i == 0) return base_;
+  if (i > 0 && i <= NumModifiers()) return mods_[static_cast<size_t>(i - 1)];
+  return nullptr;
+}
+
+void IDerivedObject::SetReference(int i, ReferenceTarget* t) {
+  if (i == 0) base_ = dynamic_cast<Object*>(t);
+  else if (i > 0 && i <= NumModifiers()) mods_[static_cast<size_t>(i - 1)] = dynamic_cast<Modifier*>(t);
+}
+
+void IDerivedObject::AddModifier(Modifier* mod) {
+  mods_.push_back(nullptr);
+  contexts_.push_back(std::make_unique<ModContext>());
+  ReplaceReference(NumModifiers(), mod);
+}
+
+void IDerivedObject::DeleteModifier(int i) {
+  if (i < 0 || i >= NumModifiers()) return;
+  DeleteReference(i + 1);
+  mods_.erase(mods_.begin() + i);
+  contexts_.erase(contexts_.begin() + i);
+}
+
+Object* IDerivedObject::EvalCopy(TimeValue t, INode* node) {
+  if (!base_) return nullptr;
+  Object* obj = nullptr;
+  if (auto* below = dynamic_cast<IDerivedObject*>(base_)) obj = below->EvalCopy(t, node);
+  else obj = base_->CloneObject();
+  if (!obj) return nullptr;
+  for (size_t i = 0; i < mods_.size(); ++i) {
+    Modifier* mod = mods_[i];
+    if (!mod) continue;
+    const Class_ID input = mod->InputType();
+    if (!obj->IsSubClassOf(input)) {
+      if (!obj->CanConvertToType(input)) continue;
+      Object* converted = obj->ConvertToType(t, input);
+      if (!converted) continue;
+      if (converted != obj) obj->DeleteThis();
+      obj = converted;
+    }
+    ObjectState os(obj);
+    mod->ModifyObject(t, *contexts_[i], &os, node);
+    if (os.obj != obj) {
+      obj->DeleteThis();
+      obj = os.obj;
+    }
+    if (!obj) return nullptr;
+    const Interval local = mod->LocalValidity(t);
+    const ChannelMask changed = mod->ChannelsChanged();
+    for (int c = 0; c < NUM_OBJ_CHANS; ++c)
+      if (changed & (1u << c)) obj->UpdateValidity(c, local);
+  }
+  return obj;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The modifier stack of one node: a base object and the modifiers applied to it, bottom
+// first (modifier 0 is applied to the base object, the last one sees everything below).
+// Each slot has its own modifier context, which the derived object owns.
+#include <memory>
+#include <vector>
+
+#include "host/modifier.h"
+#include "host/object.h"
+
+class IDerivedObject : public Object {
+ public:
+  explicit IDerivedObject(Object* base);
+  ~IDerivedObject() override;
+
+  Class_ID ClassID() const override { return derivObjClassID; }
+  SClass_ID SuperClassID() const override { return GEN_DERIVOB_CLASS_ID; }
+  Object* CloneObject() const override { return nullptr; }  // stacks are not copied as objects
+
+  int NumRefs() override { return 1 + static_cast<int>(mods_.size()); }
+  ReferenceTarget* GetReference(int i) override;
+  void SetReference(int i, ReferenceTarget* t) override;
+
+  // The object below the stack: a base object or another derived object. Owned.
+  Object* GetObjRef() { return base_; }
+  int NumModifiers() const { return static_cast<int>(mods_.size()); }
+  Modifier* GetModifier(int i) { return mods_[static_cast<size_t>(i)]; }
+  ModContext* GetModContext(int i) { return contexts_[static_cast<size_t>(i)].get(); }
+  // Adds a modifier on top of the stack (not owned; modifiers may be instanced).
+  void AddModifier(Modifier* mod);
+  void DeleteModifier(int i);
+
+  // Evaluates the stack at t: a fresh copy of the base object's state, run through every
+  // modifier in order. The returned object belongs to the caller.
+  Object* EvalCopy(TimeValue t, INode* node);
+
+ private:
+  Object* base_ = nullptr;
+  std::vector<Modifier*> mods_;
+  std::vector<std::unique_ptr<ModContext>> contexts_;
+};

@@ -1,0 +1,99 @@
+#include "host/mesh.h"
+
+Mesh::Mesh() { maps_.SetCount(2); }
+
+void Mesh::setNumVerts(int n) {
+  verts.SetCount(n);
+  vertSel.SetSize(n, true);
+  for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch)
+    if (vdataSupported_[ch]) vdata_[ch].SetCount(n);
+}
+
+void Mesh::setNumFaces(int n) {
+  faces.SetCount(n);
+  faceSel.SetSize(n, true);
+  edgeSel.SetSize(n * 3, true);
+  for (MeshMap& map : maps_)
+    if (map.supported) map.tf.SetCount(n);
+}
+
+void Mesh::setNumMaps(int n) {
+  if (n < 0) n = 0;
+  if (n > MAX_MESHMAPS) n = MAX_MESHMAPS;
+  maps_.SetCount(n);
+}
+
+bool Mesh::mapSupport(int mp) const { return ValidMap(mp) && maps_[mp].supported; }
+
+void Mesh::setMapSupport(int mp, bool support) {
+  if (mp < 0 || mp >= MAX_MESHMAPS) return;
+  if (mp >= maps_.Count()) maps_.SetCount(mp + 1);
+  MeshMap& map = maps_[mp];
+  map.supported = support;
+  if (support) {
+    map.tf.SetCount(faces.Count());
+  } else {
+    map.tv.ZeroCount();
+    map.tf.ZeroCount();
+  }
+}
+
+int Mesh::getNumMapVerts(int mp) const { return mapSupport(mp) ? maps_[mp].tv.Count() : 0; }
+
+void Mesh::setNumMapVerts(int mp, int n) {
+  if (!mapSupport(mp)) setMapSupport(mp, true);
+  if (ValidMap(mp)) maps_[mp].tv.SetCount(n);
+}
+
+UVVert* Mesh::mapVerts(int mp) { return mapSupport(mp) ? maps_[mp].tv.data() : nullptr; }
+const UVVert* Mesh::mapVerts(int mp) const { return mapSupport(mp) ? maps_[mp].tv.data() : nullptr; }
+TVFace* Mesh::mapFaces(int mp) { return mapSupport(mp) ? maps_[mp].tf.data() : nullptr; }
+const TVFace* Mesh::mapFaces(int mp) const { return mapSupport(mp) ? maps_[mp].tf.data() : nullptr; }
+int Mesh::getNumMapFaces(int mp) const { return mapSupport(mp) ? maps_[mp].tf.Count() : 0; }
+
+MeshMap& Mesh::Map(int mp) {
+  if (mp >= maps_.Count() && mp < MAX_MESHMAPS) maps_.SetCount(mp + 1);
+  return maps_[mp];
+}
+const MeshMap& Mesh::Map(int mp) const { return maps_[mp]; }
+
+void Mesh::setNumVertCol(int n) { setNumMapVerts(0, n); }
+void Mesh::setNumVCFaces(int n) {
+  if (!mapSupport(0)) setMapSupport(0, true);
+  maps_[0].tf.SetCount(n);
+}
+
+bool Mesh::vDataSupport(int ch) const { return ch >= 0 && ch < MAX_VDATA_CHANNELS && vdataSupported_[ch]; }
+
+void Mesh::setVDataSupport(int ch, bool support) {
+  if (ch < 0 || ch >= MAX_VDATA_CHANNELS) return;
+  vdataSupported_[ch] = support;
+  if (support) vdata_[ch].SetCount(verts.Count()); else vdata_[ch].ZeroCount();
+}
+
+float* Mesh::vertexFloat(int ch) { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
+const float* Mesh::vertexFloat(int ch) const { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
+
+BitArray Mesh::VertexTempSel() const {
+  BitArray sel(verts.Count());
+  const int nv = verts.Count();
+  auto mark = [&](DWORD v) { if (v < static_cast<DWORD>(nv)) sel.Set(static_cast<int>(v)); };
+  switch (selLevel) {
+    case MESH_VERTEX:
+      for (int i = 0; i < nv; ++i) sel.Set(i, vertSel[i]);
+      break;
+    case MESH_FACE:
+      for (int f = 0; f < faces.Count(); ++f)
+        if (faceSel[f]) for (DWORD v : faces[f].v) mark(v);
+      break;
+    case MESH_EDGE:
+      for (int f = 0; f < faces.Count(); ++f)
+        for (int e = 0; e < 3; ++e)
+          if (edgeSel[3 * f + e]) { mark(faces[f].v[e]); mark(faces[f].v[(e + 1) % 3]); }
+      break;
+    default:
+      sel.SetAll();
+      break;
+  }
+  return sel;
+}

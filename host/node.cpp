@@ -1,0 +1,52 @@
+#include "host/node.h"
+
+INode::INode(std::wstring name, Object* obj) : name_(std::move(name)) {
+  if (obj) SetObjectRef(obj);
+}
+
+INode::~INode() {
+  DropEvaluated();
+  Object* obj = objRef_;
+  DeleteAllRefs();
+  if (obj) obj->DeleteThis();
+}
+
+void INode::SetReference(int i, ReferenceTarget* t) {
+  if (i == 0) objRef_ = dynamic_cast<Object*>(t);
+}
+
+void INode::SetObjectRef(Object* obj) {
+  DropEvaluated();
+  ReplaceReference(0, obj);
+}
+
+IDerivedObject* INode::GetOrCreateDerivedObject() {
+  if (auto* derived = dynamic_cast<IDerivedObject*>(objRef_)) return derived;
+  Object* base = objRef_;
+  DropEvaluated();
+  DeleteReference(0);
+  auto* derived = new IDerivedObject(base);
+  ReplaceReference(0, derived);
+  return derived;
+}
+
+void INode::DropEvaluated() {
+  if (evaluated_ && evaluated_ != objRef_) evaluated_->DeleteThis();
+  evaluated_ = nullptr;
+  worldState_ = ObjectState();
+}
+
+const ObjectState& INode::EvalWorldState(TimeValue t, bool) {
+  DropEvaluated();
+  if (auto* derived = dynamic_cast<IDerivedObject*>(objRef_)) evaluated_ = derived->EvalCopy(t, this);
+  else evaluated_ = objRef_;
+  worldState_.obj = evaluated_;
+  worldState_.tm = objTM_;
+  worldState_.tmValid = FOREVER;
+  return worldState_;
+}
+
+Matrix3 INode::GetObjectTM(TimeValue, Interval* valid) const {
+  if (valid) *valid &= FOREVER;
+  return objTM_;
+}

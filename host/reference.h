@@ -1,0 +1,116 @@
+#pragma once
+// Animatables, references and dependents.
+//
+// A ReferenceMaker holds numbered references to ReferenceTargets; a target knows its
+// makers as its dependents and tells them of changes. ReplaceReference keeps both sides
+// in step; SetReference is the maker's own raw store that the host calls.
+#include <cstdint>
+#include <vector>
+
+#include "host/class_id.h"
+#include "host/interval.h"
+
+using RefMessage = uint32_t;
+using PartID = uint32_t;
+
+inline constexpr RefMessage REFMSG_TARGET_DELETED = 0x20;
+inline constexpr RefMessage REFMSG_CHANGE = 0x50;
+inline constexpr PartID PART_ALL = 0x800037FF;
+
+enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_DONTCARE = 2, REF_STOP = 3 };
+
+// Animatable flag bits.
+inline constexpr uint32_t A_MOD_BEING_EDITED = 0x40;
+
+class ReferenceTarget;
+class RemapDir;
+
+class Animatable {
+ public:
+  virtual ~Animatable() = default;
+  void SetAFlag(uint32_t mask) { aflag_ |= mask; }
+  void ClearAFlag(uint32_t mask) { aflag_ &= ~mask; }
+  bool TestAFlag(uint32_t mask) const { return (aflag_ & mask) != 0; }
+  virtual Class_ID ClassID() const { return Class_ID(); }
+  virtual SClass_ID SuperClassID() const { return REF_TARGET_CLASS_ID; }
+  virtual int NumSubs() { return 0; }
+  virtual Animatable* SubAnim(int) { return nullptr; }
+
+ private:
+  uint32_t aflag_ = 0;
+};
+
+// A maker drops its references in its own destructor (DeleteAllRefs), while its
+// NumRefs and GetReference still answer.
+class ReferenceMaker : public Animatable {
+ public:
+  ~ReferenceMaker() override;
+  virtual int NumRefs() { return 0; }
+  virtual ReferenceTarget* GetReference(int) { return nullptr; }
+  // Raw store of reference i; called by ReplaceReference and by the host.
+  virtual void SetReference(int, ReferenceTarget*) {}
+  virtual RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget,
+                                     PartID& partID, RefMessage message, bool propagate);
+
+  // Makes t reference i: unregisters this maker from the old target, stores the new one,
+  // registers with it. Returns REF_SUCCEED.
+  RefResult ReplaceReference(int i, ReferenceTarget* t);
+  RefResult DeleteReference(int i) { return ReplaceReference(i, nullptr); }
+  // Drops every reference, through SetReference(i, nullptr).
+  void DeleteAllRefs();
+
+ private:
+  friend class ReferenceTarget;
+};
+
+// What a dependent enumeration callback returns.
+inline constexpr int DEP_ENUM_CONTINUE = 0;
+inline constexpr int DEP_ENUM_HALT = 1;
+inline constexpr int DEP_ENUM_SKIP = 2;
+
+class DependentEnumProc {
+ public:
+  virtual ~DependentEnumProc() = default;
+  virtual int proc(ReferenceMaker* rmaker) = 0;
+};
+
+class ReferenceTarget : public ReferenceMaker {
+ public:
+  ReferenceTarget() = default;
+  // A copy starts with no dependents: who depends on the original is not copied.
+  ReferenceTarget(const ReferenceTarget&) : ReferenceMaker() {}
+  ReferenceTarget& operator=(const ReferenceTarget&) = delete;
+  ~ReferenceTarget() override;
+
+  // Tells every dependent of a change; with propagate, dependents that are targets pass
+  // it on to their own dependents.
+  RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
+                             bool propagate = true);
+  // Visits the dependents depth first, each once. The callback may skip a branch or halt.
+  void DoEnumDependents(DependentEnumProc* dep);
+  // Tells the makers that reference this target that it is going away, and clears their
+  // references to it. The scene calls it before deleting a node.
+  void NotifyTargetDeleted();
+  const std::vector<ReferenceMaker*>& Dependents() const { return dependents_; }
+
+  // A copy for cloning; targets that cannot be cloned return nullptr.
+  virtual ReferenceTarget* Clone(RemapDir&) { return nullptr; }
+  void BaseClone(ReferenceTarget*, ReferenceTarget*, RemapDir&) {}
+
+ private:
+  friend class ReferenceMaker;
+  void AddDependent(ReferenceMaker* m);
+  void RemoveDependent(ReferenceMaker* m);
+  std::vector<ReferenceMaker*> dependents_;
+};
+
+// Maps originals to their clones during one copy, so shared targets are cloned once.
+class RemapDir {
+ public:
+  ReferenceTarget* CloneRef(ReferenceTarget* oldTarg);
+  void AddEntry(ReferenceTarget* oldTarg, ReferenceTarget* newTarg);
+  ReferenceTarget* FindMapping(ReferenceTarget* oldTarg) const;
+
+ private:
+  std::vector<std::pair<ReferenceTarget*, ReferenceTarget*>> map_;
+};

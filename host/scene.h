@@ -1,0 +1,48 @@
+#pragma once
+// The scene: owns nodes and modifiers, and holds the current time and the view redraws
+// that the host's core interface offers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/modifier.h"
+#include "host/node.h"
+
+class Interface {
+ public:
+  TimeValue GetTime() const { return time_; }
+  void SetTime(TimeValue t) { time_ = t; }
+  void RedrawViews(TimeValue) { ++redraws_; }
+  int RedrawCount() const { return redraws_; }
+
+ private:
+  TimeValue time_ = 0;
+  int redraws_ = 0;
+};
+
+// The host's core interface, one per process.
+Interface* GetCOREInterface();
+
+class Scene {
+ public:
+  Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  // The scene owns the node and the object.
+  INode* CreateNode(const std::wstring& name, Object* obj);
+  // Tells the node's dependents that it goes away, then deletes it.
+  void DeleteNode(INode* node);
+  INode* FindNode(const std::wstring& name) const;
+  int NumNodes() const { return static_cast<int>(nodes_.size()); }
+  INode* GetNode(int i) const { return nodes_[static_cast<size_t>(i)].get(); }
+
+  // Puts a modifier on top of the node's stack. The scene owns each modifier once, however
+  // many nodes it is applied to.
+  void ApplyModifier(INode* node, Modifier* mod);
+
+ private:
+  std::vector<std::unique_ptr<INode>> nodes_;
+  std::vector<std::unique_ptr<Modifier>> modifiers_;
+};

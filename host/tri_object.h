@@ -1,0 +1,36 @@
+#pragma once
+// The triangle-mesh object, and a patch-like object that pipelines pass through.
+#include "host/mesh.h"
+#include "host/object.h"
+
+class TriObject : public Object {
+ public:
+  Mesh mesh;
+
+  Class_ID ClassID() const override { return triObjectClassID; }
+  bool IsSubClassOf(Class_ID classID) const override;
+  bool CanConvertToType(Class_ID obtype) const override;
+  // To itself for its own classes; to a new polygon-mesh object that keeps the numbering.
+  Object* ConvertToType(TimeValue t, Class_ID obtype) override;
+  Object* CloneObject() const override { return new TriObject(*this); }
+  Mesh& GetMesh() { return mesh; }
+  const Mesh& GetMesh() const { return mesh; }
+
+};
+
+TriObject* CreateNewTriObject();
+
+// A patch-like surface: a lattice of control points. It is deformable and converts to a
+// triangle mesh (one triangle pair per lattice cell) but is none itself, so modifiers that
+// act on meshes only pass it through.
+class PatchObject : public Object {
+ public:
+  int uCount = 0, vCount = 0;  // lattice size
+  Tab<Point3> controlPoints;   // uCount * vCount, row by row
+
+  Class_ID ClassID() const override { return patchObjectClassID; }
+  bool IsSubClassOf(Class_ID classID) const override;
+  bool CanConvertToType(Class_ID obtype) const override;
+  Object* ConvertToType(TimeValue t, Class_ID obtype) override;
+  Object* CloneObject() const override;
+};

@@ -1,0 +1,128 @@
+#include "model/kelvane.h"
+
+#include "host/node.h"
+#include "model/feedback.h"
+#include "model/string_resources.h"
+#include "params/param_description.h"
+
+kelvane::kelvane() {
+  ReplaceReference(0, CreateParameterBlock2(&KelvaneParamDescription(), this));
+}
+
+kelvane::~kelvane() {
+  IParamBlock2* block = pblock2;
+  DeleteAllRefs();
+  delete block;
+}
+
+const wchar_t* kelvane::GetClassName() const { return GetString(IDS_CLASS_NAME); }
+
+vLocalMeshData* kelvane::TargetAt(int whichChannel, int whichTarget) const {
+  kVaneLocalData* channel = ChannelAt(whichChannel);
+  if (!channel || whichTarget < 1 || whichTarget > channel->ProgTargs.Count()) return nullptr;
+  return channel->ProgTargs[whichTarget - 1];
+}
+
+kVaneLocalData* kelvane::ChannelAt(int whichChannel) const {
+  if (whichChannel < 1 || whichChannel > LDL.Count()) return nullptr;
+  return LDL[whichChannel - 1];
+}
+
+int kelvane::TargetReferenceIndex(int channel, int position) const {
+  int index = 1;
+  for (int c = 0; c < channel && c < targetRefCounts.Count(); ++c) index += targetRefCounts[c];
+  return index + position;
+}
+
+namespace {
+// The target that reference index i names, walking the counts channel by channel.
+vLocalMeshData* TargetForReference(const kelvane& m, int i) {
+  if (i < 1) return nullptr;
+  int first = 1;
+  for (int c = 0; c < m.targetRefCounts.Count(); ++c) {
+    const int count = m.targetRefCounts[c];
+    if (i < first + count) {
+      if (c >= m.LDL.Count()) return nullptr;
+      const int k = i - first;
+      kVaneLocalData* channel = m.LDL[c];
+      return k < channel->ProgTargs.Count() ? channel->ProgTargs[k] : nullptr;
+    }
+    first += count;
+  }
+  return nullptr;
+}
+}  // namespace
+
+ReferenceTarget* kelvane::GetReference(int i) {
+  if (i == 0) return pblock2;
+  vLocalMeshData* target = TargetForReference(*this, i);
+  return target ? target->targetNode : nullptr;
+}
+
+void kelvane::SetReference(int i, ReferenceTarget* rtarg) {
+  if (i == 0) {
+    pblock2 = dynamic_cast<IParamBlock2*>(rtarg);
+    return;
+  }
+  if (vLocalMeshData* target = TargetForReference(*this, i)) target->targetNode = dynamic_cast<INode*>(rtarg);
+}
+
+int kelvane::RecountTargetReferences() {
+  targetRefCounts.SetCount(LDL.Count());
+  int total = 0;
+  for (int c = 0; c < LDL.Count(); ++c) {
+    targetRefCounts[c] = LDL[c]->ProgTargs.Count();
+    total += targetRefCounts[c];
+  }
+  numTargetRefs = total;
+  return LDL.Count();
+}
+
+Animatable* kelvane::SubAnim(int i) { return i == 0 ? pblock2 : nullptr; }
+
+const wchar_t* kelvane::SubAnimName(int i) const { return i == 0 ? GetString(IDS_PARAMS) : nullptr; }
+
+IParamBlock2* kelvane::GetParamBlockByID(BlockID id) const {
+  return pblock2 && pblock2->ID() == id ? pblock2 : nullptr;
+}
+
+void* kelvane::GetInterface(unsigned long) { return nullptr; }
+
+ReferenceTarget* kelvane::Clone(RemapDir& remap) {
+  auto* copy = new kelvane();
+  IParamBlock2* oldBlock = copy->pblock2;
+  copy->ReplaceReference(0, remap.CloneRef(pblock2));
+  delete oldBlock;
+  BaseClone(this, copy, remap);
+  for (int c = 0; c < LDL.Count(); ++c) copy->LDL.Append(LDL[c]->CloneChannel());
+  if (modifierReferenceCopy) copy->modifierReferenceCopy = modifierReferenceCopy->CloneRecord();
+  copy->numTargetRefs = numTargetRefs;
+  copy->targetRefCounts = targetRefCounts;
+  copy->edgeWeightA1 = edgeWeightA1;
+  copy->edgeWeightA2 = edgeWeightA2;
+  copy->edgeWeightB2 = edgeWeightB2;
+  copy->edgeWeightB1 = edgeWeightB1;
+  // The cloned targets name the same nodes; register the copy as their dependent.
+  for (int c = 0; c < copy->LDL.Count(); ++c) {
+    for (int k = 0; k < copy->LDL[c]->ProgTargs.Count(); ++k) {
+      vLocalMeshData* target = copy->LDL[c]->ProgTargs[k];
+      INode* node = target->targetNode;
+      target->targetNode = nullptr;
+      copy->ReplaceReference(copy->TargetReferenceIndex(c, k), node);
+    }
+  }
+  return copy;
+}
+
+RefResult kelvane::NotifyRefChanged(const Interval&, ReferenceTarget* hTarget, PartID&, RefMessage message, bool) {
+  if (message == REFMSG_TARGET_DELETED && hTarget) {
+    for (int c = 0; c < LDL.Count(); ++c) {
+      for (int k = 0; k < LDL[c]->ProgTargs.Count(); ++k) {
+        vLocalMeshData* target = LDL[c]->ProgTargs[k];
+        if (target->targetNode == hTarget) target->targetNode = nullptr;
+        RunStatement(L"KelvanerMain.populatelist clear:true\n", true);
+      }
+    }
+  }
+  return REF_SUCCEED;
+}

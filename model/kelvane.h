@@ -1,0 +1,95 @@
+#pragma once
+// The modifier: its channel list, reference numbering of the target nodes, the caches it
+// keeps between evaluations and the state of the operations that run without an instance.
+#include <cstdint>
+#include <memory>
+
+#include "host/matrix3.h"
+#include "host/modifier.h"
+#include "host/param_block.h"
+#include "host/point3.h"
+#include "host/tab.h"
+#include "model/k_vane_local_data.h"
+#include "model/owned_list.h"
+#include "model/v_local_mesh_data.h"
+
+inline constexpr Class_ID KELVANE_CLASS_ID{0x7E4D7747, 0xBA5FB623};
+
+struct BlurEdge {
+  int32_t a = 0, b = 0;
+  bool operator==(const BlurEdge&) const = default;
+};
+
+class kelvane : public Modifier {
+ public:
+  int32_t numTargetRefs = 0;
+  Tab<int32_t> targetRefCounts;
+  IParamBlock2* pblock2 = nullptr;  // host reference 0, owned
+  int32_t fullVertexCount = 0;
+  OwnedList<kVaneLocalData> LDL;
+  int32_t displayTransformsOn = 0;
+  Tab<Matrix3> referenceFramesShown;
+  Tab<Matrix3> currentFramesShown;
+  Tab<Point3> positionsBefore, positionsAfter;
+  Tab<int32_t> vertLimitArray;
+  Tab<int32_t> facecToCalcSurfaceFor;
+  int32_t limitToStackSelectionRequested = 0;
+  Tab<double> edgeWeightA1, edgeWeightA2, edgeWeightB2, edgeWeightB1;
+  // Paint state.
+  int32_t paintChannelIndex = -1, paintTargetIndex = -1;
+  int32_t displayChannelIndex = -1, displayTargetIndex = -1;
+  int32_t paintTempDisplay = 0;
+  int32_t paintingActive = 0;
+  TimeValue paintTime = 0;
+  Tab<float> paintBuffer;
+  // Blur state: the edge list is present when blurValence is not empty.
+  Tab<int32_t> blurValence;
+  Tab<BlurEdge> blurEdges;
+  Tab<float> blurResult;
+  std::unique_ptr<vLocalMeshData> modifierReferenceCopy;
+  void* rolloutWindow = nullptr;
+  int32_t evaluatedFlag = 0;
+
+  // Builds the parameter block from its description as host reference 0.
+  kelvane();
+  ~kelvane() override;
+  kelvane(const kelvane&) = delete;
+  kelvane& operator=(const kelvane&) = delete;
+
+  Class_ID ClassID() const override { return KELVANE_CLASS_ID; }
+  const wchar_t* GetClassName() const;
+
+  // References: 0 is the parameter block, then every target in channel order.
+  int NumRefs() override { return numTargetRefs + 1; }
+  ReferenceTarget* GetReference(int i) override;
+  void SetReference(int i, ReferenceTarget* rtarg) override;
+  int TargetReferenceIndex(int channel, int position) const;
+  // Rebuilds targetRefCounts and numTargetRefs from the lists; returns the channel count.
+  int RecountTargetReferences();
+  RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget, PartID& partID,
+                             RefMessage message, bool propagate) override;
+
+  int NumSubs() override { return 1; }
+  Animatable* SubAnim(int i) override;
+  const wchar_t* SubAnimName(int i) const;
+  int NumParamBlocks() const { return 1; }
+  IParamBlock2* GetParamBlock(int i) const { return i == 0 ? pblock2 : nullptr; }
+  IParamBlock2* GetParamBlockByID(BlockID id) const;
+
+  // Interfaces by number and by id; each is registered by the layer that implements it.
+  void* GetInterface(unsigned long id);
+
+  ReferenceTarget* Clone(RemapDir& remap) override;
+
+  // Evaluation (eval/).
+  void ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode* node) override;
+  Interval LocalValidity(TimeValue t) override;
+  Interval ComputeValidity(TimeValue t);
+  ChannelMask ChannelsUsed() override;
+  ChannelMask ChannelsChanged() override;
+  Class_ID InputType() override;
+
+  // The target at 1-based channel and target numbers, or nullptr when out of range.
+  vLocalMeshData* TargetAt(int whichChannel, int whichTarget) const;
+  kVaneLocalData* ChannelAt(int whichChannel) const;
+};

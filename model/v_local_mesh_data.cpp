@@ -1,0 +1,57 @@
+#include "model/v_local_mesh_data.h"
+
+#include "model/string_resources.h"
+
+vLocalMeshData::vLocalMeshData() : targetName(GetString(IDS_NO_TARGETS)) {}
+
+vLocalMeshData::~vLocalMeshData() {
+  if (pc2File) std::fclose(pc2File);
+}
+
+std::unique_ptr<vLocalMeshData> vLocalMeshData::CloneRecord() const {
+  auto c = std::make_unique<vLocalMeshData>();
+  c->cachedVertexCount = cachedVertexCount;
+  c->recacheRequested = recacheRequested;
+  c->isEnabled = isEnabled;
+  c->cacheMe = cacheMe;
+  c->targetName = targetName;
+  c->targetNode = targetNode;
+  c->useTargetIndexEquivalences = useTargetIndexEquivalences;
+  c->targetIndexEquivalences = targetIndexEquivalences;
+  c->equivalenceReserved = equivalenceReserved;
+  c->targetIndexEquivalenceCount = targetIndexEquivalenceCount;
+  c->progTargetOffset = progTargetOffset;
+  c->progTargetMultiplier = progTargetMultiplier;
+  c->localMorphMode = localMorphMode;
+  c->localUsePaint = localUsePaint;
+  c->paintMaskVertexCount = paintMaskVertexCount;
+  c->referenceCache = referenceCache;
+  c->upEdgeVertex = upEdgeVertex;
+  c->upEdgeNeighbour = upEdgeNeighbour;
+  c->selectionWeights = selectionWeights;
+  c->paintMask = paintMask;
+  c->pc2FileName = pc2FileName;
+  c->usePC2 = usePC2;
+  c->doPreloadPC2 = doPreloadPC2;
+  c->pc2NumPoints = pc2NumPoints;
+  c->pc2StartFrame = pc2StartFrame;
+  c->pc2SampleRate = pc2SampleRate;
+  c->pc2NumSamples = pc2NumSamples;
+  c->uDominantTransforms = uDominantTransforms;
+  c->vDominantTransforms = vDominantTransforms;
+  return c;
+}
+
+namespace {
+template <typename T>
+void ReplaceTable(Tab<T>& field, Tab<T> table) {
+  field.ZeroCount();
+  field.SetCount(table.Count());
+  for (int i = 0; i < table.Count(); ++i) field[i] = table[i];
+}
+}  // namespace
+
+void vLocalMeshData::SetReferenceCache(Tab<Point3> positions) { ReplaceTable(referenceCache, std::move(positions)); }
+void vLocalMeshData::SetSelectionWeights(Tab<float> weights) { ReplaceTable(selectionWeights, std::move(weights)); }
+void vLocalMeshData::SetUDominantTransforms(Tab<Matrix3> t) { ReplaceTable(uDominantTransforms, std::move(t)); }
+void vLocalMeshData::SetVDominantTransforms(Tab<Matrix3> t) { ReplaceTable(vDominantTransforms, std::move(t)); }

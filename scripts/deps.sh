@@ -1,0 +1,17 @@
+# Debian packages the build, the tests and the tool need; sourced by the other scripts.
+KELVANE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
+                  libbenchmark-dev nlohmann-json3-dev libtinyobjloader-dev libcli11-dev)
+
+ensure_packages() {
+  local missing=()
+  for p in "${KELVANE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}

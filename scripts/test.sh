@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Kelvane and runs the whole test suite twice: plain, and under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Installs the Debian packages it needs when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_packages
+
+jobs=$(nproc)
+for preset in default debug-asan; do
+  echo "== $preset: configure, build, test"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzz: replay the corpus and fuzz briefly"
+  scripts/fuzz.sh --brief
+fi
+echo "All tests passed."
