@@ -1,17 +1,138 @@
-// Stage 1: reference data. Until reference caching is in place the reference is the
-// incoming mesh itself, with identity frames.
+// Stage 1: the reference positions, selection weights and transforms of this instance,
+// computed once into its reference record and loaded from there afterwards.
 #include "eval/pipeline_stages.h"
+#include "frames/selection_weights.h"
 #include "frames/surface_algorithm.h"
+#include "host/node.h"
 #include "host/tri_object.h"
+#include "model/feedback.h"
+#include "model/trace.h"
+
+namespace {
+
+// Converted objects made on the way, deleted when the stage ends.
+class Temporaries {
+ public:
+  Temporaries() = default;
+  Temporaries(const Temporaries&) = delete;
+  Temporaries& operator=(const Temporaries&) = delete;
+  ~Temporaries() {
+    for (Object* o : objects_) o->DeleteThis();
+  }
+  Object* Convert(Object* obj, TimeValue t, Class_ID to) {
+    if (!obj || !obj->CanConvertToType(to)) return nullptr;
+    Object* converted = obj->ConvertToType(t, to);
+    if (converted && converted != obj) objects_.push_back(converted);
+    return converted;
+  }
+
+ private:
+  std::vector<Object*> objects_;
+};
+
+// The mesh the reference is taken from: the reference node's, through the polygon form
+// first, or the incoming mesh itself.
+const Mesh* ReferenceMesh(TriEvaluation& ev, Temporaries& temps) {
+  if (!ev.sw.referenceObject) return &ev.incoming->GetMesh();
+  Object* obj = ev.sw.referenceObject->EvalWorldState(ev.t, true).obj;
+  if (Object* poly = temps.Convert(obj, ev.t, polyObjectClassID)) obj = poly;
+  auto* tri = dynamic_cast<TriObject*>(temps.Convert(obj, ev.t, triObjectClassID));
+  return tri ? &tri->GetMesh() : nullptr;
+}
+
+vLocalMeshData& Record(TriEvaluation& ev) { return *static_cast<vLocalMeshData*>(ev.mc.localData); }
+
+StageResult LoadReference(TriEvaluation& ev, int V) {
+  vLocalMeshData& rec = Record(ev);
+  ev.trace(L"Loading cached Reference data\n");
+  ev.R = rec.referenceCache;
+  // Tables that do not cover the cached positions (a partly loaded record) are treated
+  // like a count mismatch: the record must be cached again.
+  if (ev.R.Count() != V || rec.uDominantTransforms.Count() != V || rec.vDominantTransforms.Count() != V) {
+    FeedbackType3(L"Reference Mesh Vert count doesn't match, recache reference");
+    return StageResult::kAbort;
+  }
+  ev.referenceWeights = rec.selectionWeights;
+  ev.referenceU = rec.uDominantTransforms;
+  ev.referenceV = rec.vDominantTransforms;
+  ev.N = V;
+  return StageResult::kContinue;
+}
+
+StageResult ComputeReference(TriEvaluation& ev, int V) {
+  vLocalMeshData& rec = Record(ev);
+  ev.trace(L"Caching Reference data\n");
+  Temporaries temps;
+  const Mesh* ref = ReferenceMesh(ev, temps);
+  if (!ref || ref->getNumVerts() != V) {
+    FeedbackType3(L"Reference Mesh Vert count doesn't match stack mesh, recache reference");
+    return StageResult::kAbort;
+  }
+  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ref->mapSupport(ev.sw.referenceMapChannel)) {
+    FeedbackType3(L"Reference Mesh Mapping Channel Invalid (surface algoritm uses mapping coordinates");
+    return StageResult::kAbort;
+  }
+  ev.R = ref->verts;
+  if (rec.selectionWeights.empty() || ev.sw.reCacheReferenceSelection == 1) {
+    rec.SetSelectionWeights(SelectionWeights(*ref, ref->VertexTempSel()));
+  } else if (rec.selectionWeights.Count() != V) {
+    // Stored weights for another vertex count: extra vertices weigh 0.
+    Tab<float> resized = rec.selectionWeights;
+    resized.SetCount(V);
+    rec.SetSelectionWeights(std::move(resized));
+  }
+  ev.referenceWeights = rec.selectionWeights;
+  ev.trace(L"Done recaching the reference nodes selection\n");
+  ev.N = V;
+  rec.cachedVertexCount = V;
+  rec.SetReferenceCache(ev.R);
+
+  SurfaceSettings settings = StackSurfaceSettings(ev, ev.sw.referenceMapChannel);
+  if (ev.sw.surfaceAlgorithm > kWeightedEdgeBlend || ev.sw.surfaceAlgorithm < kMapGradient) rec.upEdgeVertex.ZeroCount();
+  kelvane& m = ev.mod;
+  BuildSurfaceTransforms(*ref, V, settings, {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
+                         {rec.upEdgeVertex, rec.upEdgeNeighbour}, ev.referenceU, ev.referenceV);
+  ev.trace(L"Done recaching the reference nodes selection 1\n");
+  rec.SetUDominantTransforms(ev.referenceU);
+  rec.SetVDominantTransforms(ev.referenceV);
+  if (vLocalMeshData* copy = m.modifierReferenceCopy.get()) {
+    copy->cachedVertexCount = V;
+    copy->SetReferenceCache(ev.R);
+    copy->SetUDominantTransforms(ev.referenceU);
+    copy->SetVDominantTransforms(ev.referenceV);
+    rec.recacheRequested = 0;
+  }
+  return StageResult::kContinue;
+}
+
+void RefreshModifierCopy(TriEvaluation& ev) {
+  kelvane& m = ev.mod;
+  if (!m.modifierReferenceCopy) m.modifierReferenceCopy = std::make_unique<vLocalMeshData>();
+  vLocalMeshData& copy = *m.modifierReferenceCopy;
+  if (copy.referenceCache.Count() == ev.N) return;
+  const vLocalMeshData& rec = Record(ev);
+  copy.cachedVertexCount = ev.N;
+  copy.SetReferenceCache(rec.referenceCache);
+  copy.SetSelectionWeights(rec.selectionWeights);
+  copy.SetUDominantTransforms(rec.uDominantTransforms);
+  copy.SetVDominantTransforms(rec.vDominantTransforms);
+}
+
+}  // namespace
 
 StageResult ReferenceStage(TriEvaluation& ev) {
-  const Mesh& mesh = ev.incoming->GetMesh();
-  ev.N = mesh.getNumVerts();
-  ev.R = mesh.verts;
-  ev.referenceWeights.ZeroCount();
-  FillIdentity(ev.referenceU, ev.N);
-  FillIdentity(ev.referenceV, ev.N);
+  vLocalMeshData& rec = Record(ev);
+  const int V = ev.incoming->GetMesh().getNumVerts();
+  if (ev.sw.surfaceAlgorithm == kEdgeClosestToUp && rec.upEdgeVertex.Count() != V)
+    Tracer::Always(L"Triggering  recache of the cachedWhichEdgeIsClosestToUp due to data being missing\n");
+
+  const bool load = ev.sw.lockCaching != 0 ||
+                    (!rec.referenceCache.empty() && rec.recacheRequested != 1 && ev.sw.cacheReference != 0);
+  const StageResult r = load ? LoadReference(ev, V) : ComputeReference(ev, V);
+  if (r == StageResult::kAbort) return r;
+
+  if (ev.mod.displayTransformsOn == 1) ev.mod.referenceFramesShown = ev.referenceU;
   ev.trace(L"out of ref data area\n");
-  if (!ev.mod.modifierReferenceCopy) ev.mod.modifierReferenceCopy = std::make_unique<vLocalMeshData>();
+  RefreshModifierCopy(ev);
   return StageResult::kContinue;
 }

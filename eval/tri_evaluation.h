@@ -32,6 +32,7 @@ struct TriEvaluation {
 
   Tab<Matrix3> stackU, stackV;
   Tab<Matrix3> channelU, channelV;
+  int morphUVDominance = 0;  // which stack table carries object-space offsets and undoes them
   bool anyMorphMode1 = false;
   bool anyMorphType1 = false;
 

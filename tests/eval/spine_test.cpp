@@ -36,10 +36,24 @@ TEST_F(SpineTest, MeshWithoutChannelsPassesUnchangedWithFullTrace) {
   the_listener->edit_stream->Clear();
   const Mesh& out = Evaluate();
   EXPECT_EQ(out.verts, fixtures::Grid(3, 3).verts);
-  const std::vector<std::wstring> expected = {L"ModifyTriObject\n", L"out of ref data area\n", L"2\n",
-                                              L"about to do targets\n", L"about to set values\n",
-                                              L"ended mod\n", L"Pre \n", L"End mod \n"};
-  EXPECT_EQ(the_listener->edit_stream->Entries(), expected);
+  const std::vector<std::wstring> first = {L"ModifyTriObject\n",
+                                           L"Caching Reference data\n",
+                                           L"Done recaching the reference nodes selection\n",
+                                           L"Done recaching the reference nodes selection 1\n",
+                                           L"out of ref data area\n",
+                                           L"2\n",
+                                           L"about to do targets\n",
+                                           L"about to set values\n",
+                                           L"ended mod\n",
+                                           L"Pre \n",
+                                           L"End mod \n"};
+  EXPECT_EQ(the_listener->edit_stream->Entries(), first);
+  the_listener->edit_stream->Clear();
+  Evaluate();
+  const std::vector<std::wstring> second = {L"ModifyTriObject\n", L"Loading cached Reference data\n",
+                                            L"out of ref data area\n", L"2\n", L"about to do targets\n",
+                                            L"about to set values\n", L"ended mod\n", L"Pre \n", L"End mod \n"};
+  EXPECT_EQ(the_listener->edit_stream->Entries(), second);
   EXPECT_EQ(mod->evaluatedFlag, 1);
 }
 

@@ -1,0 +1,10 @@
+#include "frames/selection_weights.h"
+
+Tab<float> SelectionWeights(const Mesh& mesh, const BitArray& selected) {
+  const int n = mesh.getNumVerts();
+  const float* soft = mesh.vertexFloat(VDATA_SELECT);
+  Tab<float> weights;
+  weights.SetCount(n);
+  for (int k = 0; k < n; ++k) weights[k] = selected[k] ? 1.0f : (soft ? soft[k] : 0.0f);
+  return weights;
+}
