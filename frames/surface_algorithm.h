@@ -7,7 +7,7 @@
 #include "host/mesh.h"
 #include "host/tab.h"
 
-// Values of SurfaceAlgorithm; anything above WeightedEdgeBlend selects EdgeClosestToUp.
+// Values of SurfaceAlgorithm; any value outside 0-4 selects EdgeClosestToUp.
 enum SurfaceAlgorithmKind : int {
   kMapGradient = 0,
   kFirstFaceEdge = 1,
@@ -45,8 +45,9 @@ struct SurfaceSettings {
 };
 
 // Runs the selected algorithm on the mesh. Both tables are sized to vertexCount and set to
-// identity first, so an algorithm that gives up leaves identity records. Corners whose
-// vertex index is not below vertexCount are ignored. edgeWeights is used by
+// identity first, so an algorithm that gives up leaves identity records. The mesh is only
+// read. A face with a corner whose vertex index is not below both vertexCount and the
+// mesh's vertex count is skipped whole. edgeWeights is used by
 // WeightedEdgeBlend, upEdges by EdgeClosestToUp (filled when its vertex table is empty).
 void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSettings& settings,
                             EdgeWeightTables edgeWeights, UpEdgeTables upEdges, Tab<Matrix3>& uTable,
