@@ -89,6 +89,14 @@ class kelvane : public Modifier {
   ChannelMask ChannelsChanged() override;
   Class_ID InputType() override;
 
+  // Scene persistence (model/modifier_persistence.cpp). Load keeps what it read before an
+  // error and leaves the counts consistent with the lists; LoadLocalData hands the caller a
+  // new record in *pld (the caller owns it) and copies it into modifierReferenceCopy.
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+  IOResult SaveLocalData(ISave* isave, LocalModData* ld) override;
+  IOResult LoadLocalData(ILoad* iload, LocalModData** pld) override;
+
   // The target at 1-based channel and target numbers, or nullptr when out of range.
   vLocalMeshData* TargetAt(int whichChannel, int whichTarget) const;
   kVaneLocalData* ChannelAt(int whichChannel) const;
