@@ -1,5 +1,7 @@
 #include "host/tri_object.h"
 
+#include "host/poly_object.h"
+
 bool TriObject::IsSubClassOf(Class_ID classID) const {
   return classID == triObjectClassID || classID == defObjectClassID || classID == mapObjectClassID;
 }
@@ -45,7 +47,11 @@ Object* PatchObject::ConvertToType(TimeValue t, Class_ID obtype) {
   return tri;
 }
 
-Object* TriObject::ConvertToType(TimeValue, Class_ID obtype) {
+Object* TriObject::ConvertToType(TimeValue t, Class_ID obtype) {
   if (IsSubClassOf(obtype)) return this;
-  return nullptr;  // the polygon-mesh conversion arrives with the polygon mesh
+  if (!(obtype == polyObjectClassID)) return nullptr;
+  auto* poly = new PolyObject();
+  MeshToMNMesh(mesh, poly->mm);
+  for (int c = 0; c < NUM_OBJ_CHANS; ++c) poly->SetChannelValidity(c, ChannelValidity(t, c));
+  return poly;
 }
