@@ -44,8 +44,9 @@ void ChooseUpEdges(const Mesh& mesh, int vertexCount, const Point3& up, UpEdgeTa
 // The stored edge of vertex v as P[vertex] - P[neighbour], or zero when the pair is missing
 // or out of range.
 Point3 StoredEdge(const Mesh& mesh, int usable, const UpEdgeTables& edges, int v) {
-  const int a = v < edges.vertex.Count() ? edges.vertex[v] : 0;
-  const int b = v < edges.neighbour.Count() ? edges.neighbour[v] : 0;
+  if (v >= edges.vertex.Count() || v >= edges.neighbour.Count()) return {0, 0, 0};
+  const int a = edges.vertex[v];
+  const int b = edges.neighbour[v];
   if (a < 0 || a >= usable || b < 0 || b >= usable) return {0, 0, 0};
   return mesh.verts[a] - mesh.verts[b];
 }
