@@ -1,0 +1,113 @@
+#include "app/bake_runner.h"
+
+#include <chrono>
+
+#include "app/app_error.h"
+#include "app/modifier_archive.h"
+#include "app/obj_writer.h"
+#include "app/object_points.h"
+#include "app/output_paths.h"
+#include "app/pc2_file.h"
+#include "app/progress_bar.h"
+#include "host/listener.h"
+#include "host/script_engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Removes what a failed bake had written.
+class WrittenFiles {
+ public:
+  ~WrittenFiles() {
+    if (committed_) return;
+    std::error_code ec;
+    for (const fs::path& p : paths_) fs::remove(p, ec);
+  }
+  void Add(const fs::path& p) { paths_.push_back(p); }
+  void Commit() { committed_ = true; }
+  const std::vector<fs::path>& Paths() const { return paths_; }
+
+ private:
+  std::vector<fs::path> paths_;
+  bool committed_ = false;
+};
+
+void CheckFinite(const std::vector<Point3>& points, const std::string& node, int frame) {
+  for (size_t v = 0; v < points.size(); ++v)
+    if (!IsFinite(points[v]))
+      throw AppError("the result of '" + node + "' at frame " + std::to_string(frame) + " is not finite at vertex " +
+                     std::to_string(v));
+}
+}  // namespace
+
+BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
+  if (options.endFrame < options.startFrame)
+    throw AppError("empty frame range: the end frame " + std::to_string(options.endFrame) + " is before the start frame " +
+                   std::to_string(options.startFrame));
+  const int frames = options.endFrame - options.startFrame + 1;
+  const bool severalNodes = built.modified.size() > 1;
+
+  std::vector<PointCacheData> caches(built.modified.size());
+  for (size_t n = 0; n < built.modified.size(); ++n) {
+    caches[n].numPoints = built.modified[n].topology.NumVerts();
+    caches[n].startFrame = static_cast<float>(options.startFrame);
+    caches[n].sampleRate = 1.0f;
+    caches[n].numSamples = frames;
+    caches[n].points.reserve(static_cast<size_t>(frames) * static_cast<size_t>(caches[n].numPoints));
+  }
+
+  BakeResult result;
+  result.frames = frames;
+  result.vertices = built.modified.empty() ? 0 : built.modified[0].topology.NumVerts();
+  result.channels = built.modifier->LDL.Count();
+  ProgressBar bar(frames, options.progress);
+  std::vector<Point3> points;
+  const auto start = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames; ++f) {
+    const TimeValue t = (options.startFrame + f) * TICKS_PER_FRAME;
+    GetCOREInterface()->SetTime(t);
+    for (size_t n = 0; n < built.modified.size(); ++n) {
+      const ModifiedNode& m = built.modified[n];
+      const ObjectState& os = m.node->EvalWorldState(t);
+      if (!GetObjectPoints(os.obj, points) || static_cast<int>(points.size()) != caches[n].numPoints)
+        throw AppError("the stack of '" + m.name + "' did not produce a mesh with " +
+                       std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
+      CheckFinite(points, m.name, options.startFrame + f);
+      caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
+    }
+    // The host keeps every statement and trace line; a long bake does not need them.
+    TheScriptEngine().Clear();
+    the_listener->edit_stream->Clear();
+    bar.Update(f + 1);
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bar.Finish();
+
+  WrittenFiles written;
+  for (size_t n = 0; n < built.modified.size(); ++n) {
+    const ModifiedNode& m = built.modified[n];
+    if (options.pc2) {
+      const fs::path path = Pc2OutputPath(*options.pc2, m.name, severalNodes);
+      WritePC2File(path, caches[n]);
+      written.Add(path);
+    }
+    if (options.obj) {
+      std::error_code ec;
+      const std::string given = options.obj->string();
+      if (!given.empty() && given.back() == '/' && !fs::is_directory(*options.obj, ec))
+        throw AppError("cannot write OBJ files to " + given + ": no such directory");
+      for (int f = 0; f < frames; ++f) {
+        const fs::path path = ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f);
+        WriteObjFile(path, m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)));
+        written.Add(path);
+      }
+    }
+  }
+  if (options.save) {
+    SaveModifierArchive(built, built.params->Record(), *options.save);
+    written.Add(*options.save);
+  }
+  written.Commit();
+  result.written = written.Paths();
+  return result;
+}

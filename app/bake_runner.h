@@ -1,0 +1,31 @@
+#pragma once
+// Steps time over the frame range, evaluates every node the modifier sits on, and writes
+// the outputs once all frames are done: a PC2 cache per node (one sample per frame, sample
+// rate 1, start frame = first frame), OBJ files per node and frame, the saved modifier.
+// Every file is written atomically; when one fails, the files this bake already wrote are
+// removed again, so a failed bake leaves no output behind.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/built_scene.h"
+
+struct BakeOptions {
+  int startFrame = 0;
+  int endFrame = 0;
+  std::optional<std::filesystem::path> pc2, obj, save;
+  bool progress = false;  // draw a progress bar on stderr
+};
+
+struct BakeResult {
+  int frames = 0;
+  int vertices = 0;  // of the first node
+  int channels = 0;
+  double seconds = 0.0;  // evaluation time of all frames
+  std::vector<std::filesystem::path> written;
+};
+
+// Throws AppError for an empty frame range, a result that is not finite, or an output
+// that cannot be written.
+BakeResult RunBake(BuiltScene& built, const BakeOptions& options);

@@ -1,0 +1,34 @@
+#pragma once
+// A scene built from a scene file: the host scene with its nodes and stacks, the modifier,
+// the nodes it sits on with the topology their outputs are written with, and the names of
+// the channels for messages.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/param_assigner.h"
+#include "app/poly_mesh_data.h"
+#include "app/published_caller.h"
+#include "host/scene.h"
+#include "model/kelvane.h"
+
+struct ModifiedNode {
+  INode* node = nullptr;
+  std::string name;
+  PolyMeshData topology;  // of the node's OBJ file; positions are the undeformed ones
+};
+
+struct BuiltScene {
+  std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+  kelvane* modifier = nullptr;  // owned by the scene
+  std::vector<ModifiedNode> modified;
+  std::vector<std::string> channelNames;  // by 0-based channel position
+  std::unique_ptr<ParamAssigner> params;
+  std::unique_ptr<PublishedCaller> ops;
+  std::vector<std::string> callResults;  // one line per raw call
+  std::vector<float> animationEnds;      // last frame of each animation below the modifier
+
+  // The modifier context of the modifier on a node's stack, or nullptr.
+  ModContext* ContextOf(INode* node) const;
+};

@@ -1,0 +1,148 @@
+#include "app/commands.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/app_error.h"
+#include "app/bake_runner.h"
+#include "app/message_log.h"
+#include "app/modifier_archive.h"
+#include "app/published_caller.h"
+#include "app/scene_builder.h"
+#include "app/scene_spec.h"
+#include "app/statement_message.h"
+#include "host/listener.h"
+#include "host/script_engine.h"
+#include "host/wstr.h"
+#include "params/param_description.h"
+#include "params/param_ids.h"
+#include "script/ikelvane_fp.h"
+
+namespace {
+// Routes the modifier's statements into the message log (and the listener to stderr with
+// --trace) for the lifetime of one command.
+class MessageRouting {
+ public:
+  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) {
+    TheScriptEngine().SetHandler([&log, trace, channelNames](const ExecutedStatement& s) {
+      const ScriptMessage m = MessageFromStatement(s.text);
+      if (m.severity == "script" && !trace) return;
+      const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
+      log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""));
+    });
+    if (trace)
+      the_listener->edit_stream->SetSink([](const std::wstring& line) {
+        std::string text = ToUtf8(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        std::fprintf(stderr, "listener: %s\n", text.c_str());
+      });
+  }
+  ~MessageRouting() {
+    TheScriptEngine().SetHandler(nullptr);
+    the_listener->edit_stream->SetSink(nullptr);
+    TheScriptEngine().Clear();
+    the_listener->edit_stream->Clear();
+  }
+};
+
+int DefaultEndFrame(const BuiltScene& built, int start) {
+  float end = static_cast<float>(start);
+  for (float e : built.animationEnds) end = std::max(end, e);
+  return static_cast<int>(std::ceil(end));
+}
+
+void PrintSummary(const BakeResult& r, const MessageLog& log) {
+  const double perFrame = r.frames > 0 ? r.seconds / r.frames * 1000.0 : 0.0;
+  std::fprintf(stderr, "kelvane: baked %d frame%s, %d vertices, %d channel%s in %.3f s (%.2f ms per frame), %d message%s\n",
+               r.frames, r.frames == 1 ? "" : "s", r.vertices, r.channels, r.channels == 1 ? "" : "s", r.seconds, perFrame,
+               log.Total(), log.Total() == 1 ? "" : "s");
+  for (const auto& p : r.written) std::fprintf(stderr, "kelvane: wrote %s\n", p.string().c_str());
+}
+
+std::string TypeName(const ParamDef& d) {
+  std::string base = d.type == TYPE_FLOAT ? "float" : d.type == TYPE_BOOL ? "bool" : d.type == TYPE_INODE ? "node"
+                   : d.type == TYPE_STRING ? "string" : "int";
+  return d.isTab ? "list of " + base : base;
+}
+
+std::string DefaultText(const ParamDef& d) {
+  char buf[32];
+  switch (d.type) {
+    case TYPE_FLOAT: std::snprintf(buf, sizeof buf, "%g", d.defaultFloat); return buf;
+    case TYPE_INODE: return "none";
+    case TYPE_STRING: return "\"" + ToUtf8(d.defaultString) + "\"";
+    default: return std::to_string(d.defaultInt);
+  }
+}
+}  // namespace
+
+std::string ParamsListing() {
+  std::string out;
+  char line[256];
+  std::snprintf(line, sizeof line, "%-4s %-32s %-16s %-10s %s\n", "id", "name", "type", "default", "");
+  out += line;
+  for (const ParamDef& d : KelvaneParamDescription().params) {
+    std::snprintf(line, sizeof line, "%-4d %-32s %-16s %-10s %s\n", d.id, ToUtf8(d.internalName).c_str(),
+                  TypeName(d).c_str(), DefaultText(d).c_str(), d.Animatable() ? "animatable" : "");
+    out += line;
+  }
+  return out;
+}
+
+std::string FunctionsListing() {
+  std::string out;
+  char line[512];
+  for (const FPFunctionDef& fn : KelvaneOpsDescriptor().functions) {
+    std::snprintf(line, sizeof line, "%-4d %-8s %s\n", fn.ID, ToUtf8(FPTypeName(fn.result_type)).c_str(),
+                  PublishedCaller::Signature(fn).c_str());
+    out += line;
+  }
+  return out;
+}
+
+int RunParamsCommand(std::FILE* out) {
+  std::fputs(ParamsListing().c_str(), out);
+  return kExitOk;
+}
+
+int RunFunctionsCommand(std::FILE* out) {
+  std::fputs(FunctionsListing().c_str(), out);
+  return kExitOk;
+}
+
+int RunBakeCommand(const BakeCommand& command) {
+  MessageLog log;
+  auto channelNames = std::make_shared<std::vector<std::string>>();
+  try {
+    MessageRouting routing(log, command.trace, channelNames);
+    const SceneSpec spec = ReadSceneFile(command.scene);
+    std::optional<ModifierArchive> archive;
+    if (command.load) archive = ReadModifierArchive(*command.load);
+    BuiltScene built = BuildScene(spec, archive ? &*archive : nullptr);
+    *channelNames = built.channelNames;
+    if (command.trace) built.modifier->pblock2->SetValue(param::DebugOn, 0, 1);
+    if (!command.quiet)
+      for (const std::string& line : built.callResults) std::printf("%s\n", line.c_str());
+
+    BakeOptions options;
+    options.startFrame = command.start.value_or(spec.startFrame.value_or(0));
+    options.endFrame = command.end.value_or(spec.endFrame.value_or(DefaultEndFrame(built, options.startFrame)));
+    options.pc2 = command.pc2 ? command.pc2 : spec.pc2Output;
+    options.obj = command.obj ? command.obj : spec.objOutput;
+    options.save = command.save ? command.save : spec.saveOutput;
+    options.progress = !command.quiet && isatty(STDERR_FILENO);
+    const BakeResult result = RunBake(built, options);
+    log.Print(stderr);
+    if (!command.quiet) PrintSummary(result, log);
+    return kExitOk;
+  } catch (const AppError& e) {
+    log.Print(stderr);
+    std::fprintf(stderr, "kelvane: %s\n", e.what());
+    return e.ExitCode();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kelvane: out of memory\n");
+    return kExitFailure;
+  }
+}

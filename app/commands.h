@@ -1,0 +1,25 @@
+#pragma once
+// The tool's commands, separated from argument parsing so tests can run them in-process.
+// Each returns the process exit code and reports errors as one line on stderr.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct BakeCommand {
+  std::filesystem::path scene;
+  std::optional<int> start, end;
+  std::optional<std::filesystem::path> pc2, obj, save, load;
+  bool trace = false;
+  bool quiet = false;
+};
+
+int RunBakeCommand(const BakeCommand& command);
+// "kelvane params": id, internal name, type, default of every parameter.
+int RunParamsCommand(std::FILE* out = stdout);
+// "kelvane functions": id, name, result and arguments of every published function.
+int RunFunctionsCommand(std::FILE* out = stdout);
+
+// The listing texts themselves.
+std::string ParamsListing();
+std::string FunctionsListing();

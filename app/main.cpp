@@ -1,0 +1,45 @@
+// kelvane: surface-space morphs without the host application. See docs/cli.md.
+#include <CLI/CLI.hpp>
+
+#include "app/app_error.h"
+#include "app/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"kelvane: bake surface-space morph targets over an animated mesh"};
+  app.require_subcommand(1);
+
+  BakeCommand bake;
+  std::string pc2, obj, save, load;
+  CLI::App* bakeCmd = app.add_subcommand("bake", "evaluate a scene file over its frame range and write the results");
+  bakeCmd->add_option("scene", bake.scene, "the scene file (JSON)")->required();
+  auto* start = bakeCmd->add_option("--start", "first frame (overrides the scene)");
+  auto* end = bakeCmd->add_option("--end", "last frame (overrides the scene)");
+  bakeCmd->add_option("--pc2", pc2, "write a PC2 point cache of the result");
+  bakeCmd->add_option("--obj", obj, "write OBJ files: a folder, or a pattern like out/frame_####.obj");
+  bakeCmd->add_option("--save", save, "save the modifier with its reference data after the bake");
+  bakeCmd->add_option("--load", load, "bake from a saved modifier instead of the scene's channels");
+  bakeCmd->add_flag("--trace", bake.trace, "show the modifier's trace lines and script statements");
+  bakeCmd->add_flag("-q,--quiet", bake.quiet, "no summary, no progress bar, no call results");
+
+  CLI::App* paramsCmd = app.add_subcommand("params", "list the modifier's parameters");
+  CLI::App* functionsCmd = app.add_subcommand("functions", "list the published functions");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? kExitOk : kExitUsage;
+  }
+  if (*paramsCmd) return RunParamsCommand();
+  if (*functionsCmd) return RunFunctionsCommand();
+  if (*bakeCmd) {
+    if (start->count()) bake.start = start->as<int>();
+    if (end->count()) bake.end = end->as<int>();
+    if (!pc2.empty()) bake.pc2 = pc2;
+    if (!obj.empty()) bake.obj = obj;
+    if (!save.empty()) bake.save = save;
+    if (!load.empty()) bake.load = load;
+    return RunBakeCommand(bake);
+  }
+  return kExitUsage;
+}

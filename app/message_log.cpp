@@ -1,0 +1,26 @@
+#include "app/message_log.h"
+
+#include <algorithm>
+
+void MessageLog::Add(const std::string& line) {
+  ++total_;
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.line == line; });
+  if (it == entries_.end()) entries_.push_back({line, 1});
+  else ++it->count;
+}
+
+int MessageLog::CountOf(const std::string& line) const {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.line == line; });
+  return it == entries_.end() ? 0 : it->count;
+}
+
+std::vector<std::string> MessageLog::Lines() const {
+  std::vector<std::string> out;
+  for (const Entry& e : entries_)
+    out.push_back("kelvane: " + e.line + (e.count > 1 ? " (" + std::to_string(e.count) + " times)" : ""));
+  return out;
+}
+
+void MessageLog::Print(std::FILE* out) const {
+  for (const std::string& line : Lines()) std::fprintf(out, "%s\n", line.c_str());
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A saved modifier: one file, framed with the host's chunk streams, holding the modifier's
+// own stream, each instance's local-data stream (its reference record) and the parameter
+// block's assignments, which the host would save with the scene as the modifier's
+// reference. Loading it lets a bake run from the cached shapes without reading the targets.
+//
+// Chunks (all top level inside 0x4B00):
+//   0x4B00 archive
+//     0x4B01 wide string "kelvane modifier archive 1"
+//     0x4B02 wide string, JSON {"channels": n, "channelNames": [...], "parameters": [...]}
+//     0x4B10 the modifier stream (kelvane::Save)
+//     0x4B20 one per instance: 0x4B21 wide string node name, 0x4B22 local data stream
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/iload.h"
+
+class kelvane;
+class ModContext;
+struct BuiltScene;
+
+struct ModifierArchive {
+  std::filesystem::path file;
+  std::vector<uint8_t> bytes;
+  int channelCount = 0;
+  std::vector<std::string> channelNames;
+  nlohmann::json parameters = nlohmann::json::array();
+  std::vector<std::string> instanceNodes;  // nodes with saved local data, in file order
+};
+
+// Writes the modifier of a baked scene with every instance's local data. Atomic; throws
+// AppError when the stream cannot be built or written.
+void SaveModifierArchive(const BuiltScene& built, const nlohmann::json& parameterRecord,
+                         const std::filesystem::path& path);
+
+// Reads and checks the archive's framing and header. Throws AppError for a missing file or
+// anything that is not a well-formed archive.
+ModifierArchive ReadModifierArchive(const std::filesystem::path& path);
+// Loads the modifier stream into mod. Throws AppError when the stream reports an error.
+void LoadArchivedModifier(const ModifierArchive& archive, kelvane& mod);
+// Loads the saved local data of `node` into the context (replacing what it held); false
+// when the archive has none for that node.
+bool LoadArchivedLocalData(const ModifierArchive& archive, const std::string& node, kelvane& mod, ModContext& mc);

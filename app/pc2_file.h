@@ -1,0 +1,38 @@
+#pragma once
+// PC2 point-cache files as the tool reads (animations, test checks) and writes (bakes) them.
+//
+// Layout, little-endian: 12-byte signature "POINTCACHE2" + NUL, int32 version (1), int32
+// point count N, float32 start frame, float32 sample rate, int32 sample count S, then S
+// samples of N points, each point three float32.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/point3.h"
+
+inline constexpr size_t kPC2HeaderBytes = 32;
+inline constexpr char kPC2Signature[12] = {'P', 'O', 'I', 'N', 'T', 'C', 'A', 'C', 'H', 'E', '2', '\0'};
+
+struct PointCacheData {
+  int32_t numPoints = 0;
+  float startFrame = 0.0f;
+  float sampleRate = 1.0f;
+  int32_t numSamples = 0;
+  std::vector<Point3> points;  // numSamples blocks of numPoints
+
+  const Point3* Sample(int s) const { return points.data() + static_cast<size_t>(s) * static_cast<size_t>(numPoints); }
+};
+
+// Decodes a whole file's bytes. Throws AppError, prefixed with `name`, for a short header,
+// a wrong signature, negative counts, a data block shorter than the header announces
+// (checked before anything is allocated) or a non-finite value. Bytes after the data block
+// are ignored.
+PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name);
+PointCacheData ReadPC2File(const std::filesystem::path& path);
+
+// The file's bytes: version 1, the data's counts, start frame and sample rate.
+std::vector<uint8_t> EncodePC2(const PointCacheData& data);
+// Writes atomically (temporary file, then rename).
+void WritePC2File(const std::filesystem::path& path, const PointCacheData& data);

@@ -1,0 +1,306 @@
+#include "app/scene_builder.h"
+
+#include <cmath>
+#include <set>
+
+#include "app/app_error.h"
+#include "app/mesh_builder.h"
+#include "app/nearest_names.h"
+#include "app/obj_reader.h"
+#include "app/object_points.h"
+#include "app/pc2_animation.h"
+#include "app/pc2_file.h"
+#include "host/poly_object.h"
+#include "host/tri_object.h"
+#include "host/wstr.h"
+#include "params/param_ids.h"
+#include "script/ikelvane_fp.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw AppError(where + ": " + what); }
+
+// Per-channel switches that are properties of the channel record, set through the
+// published functions rather than the parameter block.
+const std::map<std::string, std::string>& ChannelProperties() {
+  static const std::map<std::string, std::string> properties = {
+      {"HermiteTension", "SetHermiteTension"}, {"HermiteBias", "SetHermiteBias"}, {"MaskThroughProg", "SetMaskThroughProg"}};
+  return properties;
+}
+
+// Target options and the published setter each maps to.
+const std::map<std::string, std::string>& TargetSetters() {
+  static const std::map<std::string, std::string> setters = {
+      {"name", "SetTargetName"},         {"enabled", "SetIsEnabled"}, {"multiplier", "SetProgTargetMultiplier"},
+      {"offset", "SetProgTargetOffset"}, {"cache", "SetCacheMe"},     {"morphMode", "SetLocalMorphMode"},
+      {"preload", "SetDoPreloadPC2"}};
+  return setters;
+}
+
+void SelectTri(Mesh& mesh, const SelectionSpec& sel) {
+  const int n = mesh.getNumVerts();
+  mesh.vertSel.SetSize(n);
+  for (int v : sel.vertices) mesh.vertSel.Set(v);
+  mesh.selLevel = sel.level == "vertex" ? MESH_VERTEX : sel.level == "face" ? MESH_FACE
+                : sel.level == "edge" ? MESH_EDGE : MESH_OBJECT;
+  mesh.faceSel.SetSize(mesh.getNumFaces());
+  mesh.edgeSel.SetSize(3 * mesh.getNumFaces());
+  for (int f = 0; f < mesh.getNumFaces(); ++f) {
+    const DWORD* c = mesh.faces[f].v;
+    bool all = true;
+    for (int k = 0; k < 3; ++k) {
+      const bool a = mesh.vertSel[static_cast<int>(c[k])], b = mesh.vertSel[static_cast<int>(c[(k + 1) % 3])];
+      all = all && a;
+      if (a && b) mesh.edgeSel.Set(3 * f + k);
+    }
+    if (all) mesh.faceSel.Set(f);
+  }
+  if (!sel.soft.empty()) {
+    mesh.setVDataSupport(VDATA_SELECT);
+    for (int v = 0; v < n; ++v) mesh.vertexFloat(VDATA_SELECT)[v] = sel.soft[static_cast<size_t>(v)];
+  }
+}
+
+void SelectPoly(MNMesh& mm, const SelectionSpec& sel) {
+  std::vector<char> on(static_cast<size_t>(mm.VNum()), 0);
+  for (int v : sel.vertices) on[static_cast<size_t>(v)] = 1;
+  for (int v = 0; v < mm.VNum(); ++v) mm.v[v].SetFlag(MN_SEL, on[static_cast<size_t>(v)] != 0);
+  mm.selLevel = sel.level == "vertex" ? MNM_SL_VERTEX : sel.level == "face" ? MNM_SL_FACE
+              : sel.level == "edge" ? MNM_SL_EDGE : MNM_SL_OBJECT;
+  for (int f = 0; f < mm.FNum(); ++f) {
+    bool all = true;
+    for (int k = 0; k < mm.f[f].Deg(); ++k) all = all && on[static_cast<size_t>(mm.f[f].vtx[k])];
+    mm.f[f].SetFlag(MN_SEL, all);
+  }
+  for (int e = 0; e < mm.ENum(); ++e) {
+    MNEdge* edge = mm.E(e);
+    edge->SetFlag(MN_SEL, on[static_cast<size_t>(edge->v1)] && on[static_cast<size_t>(edge->v2)]);
+  }
+  if (!sel.soft.empty()) {
+    mm.setVDataSupport(MNM_VDATA_SELECT);
+    for (int v = 0; v < mm.VNum(); ++v) mm.vertexFloat(MNM_VDATA_SELECT)[v] = sel.soft[static_cast<size_t>(v)];
+  }
+}
+
+class Builder {
+ public:
+  Builder(const SceneSpec& spec, const ModifierArchive* archive) : spec_(spec), archive_(archive) {}
+
+  BuiltScene Run() {
+    BuildNodes();
+    ApplyModifier();
+    if (archive_) {
+      RestoreFromArchive();
+    } else {
+      for (size_t c = 0; c < spec_.channels.size(); ++c) AddChannel(spec_.channels[c], static_cast<int>(c) + 1);
+      SizeChannelLists();
+      for (size_t c = 0; c < spec_.channels.size(); ++c) ApplyChannelSettings(spec_.channels[c], static_cast<int>(c));
+      for (const ParamSetting& p : spec_.parameters) built_.params->Set(p.name, p.value, p.where);
+      CheckReferenceObject();
+      for (const CallSpec& call : spec_.calls)
+        built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
+    }
+    return std::move(built_);
+  }
+
+ private:
+  const NodeSpec* FindNodeSpec(const std::string& name) const {
+    for (const NodeSpec& n : spec_.nodes)
+      if (n.name == name) return &n;
+    return nullptr;
+  }
+  std::vector<std::string> NodeNames() const {
+    std::vector<std::string> names;
+    for (const NodeSpec& n : spec_.nodes) names.push_back(n.name);
+    return names;
+  }
+  const NodeSpec& NodeNamed(const std::string& name, const std::string& where) const {
+    const NodeSpec* n = FindNodeSpec(name);
+    if (!n) Fail(spec_.file.string() + ": " + where, "no node named '" + name + "'" + DidYouMean(name, NodeNames()));
+    return *n;
+  }
+  std::string At(const std::string& where) const { return spec_.file.string() + ": " + where; }
+
+  // Nodes read in --load mode: the ones the modifier sits on and those node parameters name.
+  std::set<std::string> NeededNodes() const {
+    std::set<std::string> needed(spec_.modifierNodes.begin(), spec_.modifierNodes.end());
+    for (const json& r : archive_->parameters)
+      if (r.is_object() && r.value("name", "") == "ReferenceObject" && r.contains("value") && r["value"].is_string())
+        needed.insert(r["value"].get<std::string>());
+    return needed;
+  }
+
+  void BuildNodes() {
+    const std::set<std::string> needed = archive_ ? NeededNodes() : std::set<std::string>();
+    for (const NodeSpec& n : spec_.nodes) {
+      if (archive_ && !needed.count(n.name)) continue;
+      BuildNode(n);
+    }
+  }
+
+  void BuildNode(const NodeSpec& n) {
+    PolyMeshData data = ReadObjFile(n.obj);
+    const int count = data.NumVerts();
+    if (n.selection) {
+      for (size_t i = 0; i < n.selection->vertices.size(); ++i)
+        if (n.selection->vertices[i] >= count)
+          Fail(At(n.where + ".selection.vertices[" + std::to_string(i) + "]"),
+               "vertex " + std::to_string(n.selection->vertices[i]) + " does not exist (" + n.obj.string() + " has " +
+                   std::to_string(count) + " vertices)");
+      if (!n.selection->soft.empty() && static_cast<int>(n.selection->soft.size()) != count)
+        Fail(At(n.where + ".selection.soft"), "expected one weight per vertex: " + std::to_string(count) + ", not " +
+                                                  std::to_string(n.selection->soft.size()));
+    }
+    Object* obj = nullptr;
+    if (n.poly) {
+      PolyObject* poly = CreateEditablePolyObject();
+      BuildPolyMesh(data, poly->GetMesh());
+      if (n.selection) SelectPoly(poly->GetMesh(), *n.selection);
+      obj = poly;
+    } else {
+      TriObject* tri = CreateNewTriObject();
+      tri->GetMesh() = BuildTriMesh(data);
+      if (n.selection) SelectTri(tri->GetMesh(), *n.selection);
+      obj = tri;
+    }
+    INode* node = built_.scene->CreateNode(FromUtf8(n.name), obj);
+    if (n.transform) node->SetObjectTM(*n.transform);
+    node->Hide(n.hidden);
+    if (n.animation) {
+      PointCacheData cache = ReadPC2File(*n.animation);
+      if (cache.numPoints != count)
+        Fail(n.animation->string(), "the animation has " + std::to_string(cache.numPoints) + " points but " +
+                                        n.obj.string() + " has " + std::to_string(count) + " vertices");
+      if (cache.numSamples < 1) Fail(n.animation->string(), "the animation holds no samples");
+      if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
+      built_.animationEnds.push_back(cache.startFrame + static_cast<float>(cache.numSamples - 1) * cache.sampleRate);
+      built_.scene->ApplyModifier(node, new PC2Animation(std::move(cache)));
+    }
+    vertexCounts_[n.name] = count;
+    topologies_[n.name] = std::move(data);
+  }
+
+  void ApplyModifier() {
+    built_.modifier = new kelvane();
+    std::set<std::string> seen;
+    for (size_t i = 0; i < spec_.modifierNodes.size(); ++i) {
+      const std::string& name = spec_.modifierNodes[i];
+      const std::string where = "modifier.nodes[" + std::to_string(i) + "]";
+      NodeNamed(name, where);
+      if (!seen.insert(name).second) Fail(At(where), "the modifier is already on '" + name + "'");
+      INode* node = built_.scene->FindNode(FromUtf8(name));
+      built_.scene->ApplyModifier(node, built_.modifier);
+      built_.modified.push_back({node, name, topologies_[name]});
+    }
+    FPMixinInterface* fpi = built_.modifier->GetInterface(KELVANE_FP_INTERFACE_ID);
+    if (!fpi) throw AppError("the modifier publishes no KelvaneOps interface");
+    built_.ops = std::make_unique<PublishedCaller>(*fpi, *built_.scene);
+    built_.params = std::make_unique<ParamAssigner>(*built_.modifier->pblock2, *built_.scene);
+  }
+
+  // Targets and reference objects must fit every mesh the modifier sits on.
+  void CheckFits(int count, const std::string& what, const std::string& where) const {
+    for (const ModifiedNode& m : built_.modified) {
+      const int expected = vertexCounts_.at(m.name);
+      if (count != expected)
+        Fail(At(where), what + " has " + std::to_string(count) + " vertices but '" + m.name + "' has " +
+                            std::to_string(expected));
+    }
+  }
+
+  void AddChannel(const ChannelSpec& c, int channel) {
+    built_.channelNames.push_back(c.name);
+    for (size_t t = 0; t < c.targets.size(); ++t) {
+      const TargetSpec& target = c.targets[t];
+      if (!target.node.empty()) {
+        const NodeSpec& n = NodeNamed(target.node, target.where + ".node");
+        CheckFits(vertexCounts_.at(n.name), "target node '" + n.name + "'", target.where);
+        built_.ops->Call("AddMorphTarget", {FPValue::Node(built_.scene->FindNode(FromUtf8(n.name))), FPValue::Int(channel)},
+                         At(target.where));
+      } else {
+        const PointCacheData cache = ReadPC2File(target.pc2);
+        CheckFits(cache.numPoints, "the point cache " + target.pc2.string(), target.where);
+        if (cache.numSamples < 1) Fail(target.pc2.string(), "the point cache holds no samples");
+        built_.ops->Call("AddPC2Target", {FPValue::String(FromUtf8(target.pc2.string())), FPValue::Int(channel)},
+                         At(target.where));
+      }
+      const int position = static_cast<int>(t) + 1;
+      for (const auto& option : target.options.items()) {
+        const std::string& setter = TargetSetters().at(option.key());
+        built_.ops->CallFromJson(setter, json::array({channel, position, option.value()}),
+                                 At(target.where + "." + option.key()));
+      }
+    }
+    if (!c.name.empty())
+      built_.ops->Call("SetChannelName", {FPValue::Int(channel), FPValue::String(FromUtf8(c.name))}, At(c.where));
+  }
+
+  // The script side's bookkeeping: every list parameter holds one entry per channel; a
+  // declared channel is enabled with weight 1 and its lists name its targets.
+  void SizeChannelLists() {
+    const int channels = static_cast<int>(spec_.channels.size());
+    IParamBlock2& block = *built_.modifier->pblock2;
+    for (const ParamDef& d : block.GetDesc()->params)
+      if (d.isTab) block.SetCount(d.id, channels);
+    for (int c = 0; c < channels; ++c) {
+      const ChannelSpec& spec = spec_.channels[static_cast<size_t>(c)];
+      const std::string where = At(spec.where);
+      built_.params->SetEntry("EnabledList", c, 1, where);
+      built_.params->SetEntry("WeightList", c, 1.0, where);
+      built_.params->SetEntry("NumSubtargets", c, static_cast<int>(spec.targets.size()), where);
+      if (!spec.name.empty()) built_.params->SetEntry("TargetNames", c, spec.name, where);
+      for (const TargetSpec& t : spec.targets)
+        if (!t.node.empty()) {
+          built_.params->SetEntry("TargetList", c, t.node, where);
+          break;
+        }
+    }
+  }
+
+  void ApplyChannelSettings(const ChannelSpec& c, int position) {
+    for (const ParamSetting& s : c.settings) {
+      const auto property = ChannelProperties().find(s.name);
+      if (property != ChannelProperties().end())
+        built_.ops->CallFromJson(property->second, json::array({position + 1, s.value}), At(s.where));
+      else
+        built_.params->SetEntry(s.name, position, s.value, At(s.where));
+    }
+  }
+
+  void CheckReferenceObject() {
+    INode* ref = built_.modifier->pblock2->GetINode(param::ReferenceObject);
+    if (ref) CheckFits(vertexCounts_.at(ToUtf8(ref->GetName())), "the reference object", "modifier.parameters.ReferenceObject");
+  }
+
+  void RestoreFromArchive() {
+    LoadArchivedModifier(*archive_, *built_.modifier);
+    const int channels = built_.modifier->LDL.Count();
+    IParamBlock2& block = *built_.modifier->pblock2;
+    for (const ParamDef& d : block.GetDesc()->params)
+      if (d.isTab) block.SetCount(d.id, channels);
+    // TargetList only mirrors the target nodes for the script side; they are not read here.
+    json record = json::array();
+    for (const json& r : archive_->parameters)
+      if (!r.is_object() || r.value("name", "") != "TargetList") record.push_back(r);
+    built_.params->Replay(record, archive_->file.string());
+    // The saved shapes drive the bake: no target is read again, whatever its settings.
+    built_.params->Set("LockCaching", 1, archive_->file.string());
+    built_.channelNames = archive_->channelNames;
+    for (const ModifiedNode& m : built_.modified) {
+      ModContext* mc = built_.ContextOf(m.node);
+      if (mc && !LoadArchivedLocalData(*archive_, m.name, *built_.modifier, *mc))
+        Fail(archive_->file.string(), "no saved reference data for node '" + m.name + "'");
+    }
+  }
+
+  const SceneSpec& spec_;
+  const ModifierArchive* archive_;
+  BuiltScene built_;
+  std::map<std::string, int> vertexCounts_;
+  std::map<std::string, PolyMeshData> topologies_;
+};
+}  // namespace
+
+BuiltScene BuildScene(const SceneSpec& spec, const ModifierArchive* archive) { return Builder(spec, archive).Run(); }

@@ -1,0 +1,74 @@
+#pragma once
+// The scene file (JSON) as the tool understands it, checked for shape and types but not
+// yet for names: nodes, the modifier with its parameters, declarative channels, raw
+// published-function calls, the frame range and the outputs. docs/scene-format.md is the
+// user's description of the same.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/matrix3.h"
+
+struct SelectionSpec {
+  std::string level = "object";  // object, vertex, edge or face
+  std::vector<int> vertices;     // selected vertices (vertex level) or all corners of selected faces
+  std::vector<float> soft;       // one weight per vertex, or empty
+};
+
+struct NodeSpec {
+  std::string name;
+  std::filesystem::path obj;
+  bool poly = false;  // a polygon-mesh object instead of a triangle mesh
+  std::optional<std::filesystem::path> animation;  // PC2 below the modifier
+  std::optional<Matrix3> transform;
+  std::optional<SelectionSpec> selection;
+  bool hidden = false;
+  std::string where;  // "nodes[2]", for messages
+};
+
+// A value for a parameter by internal name: a number, a string (a node name), a list of
+// per-channel values, or {"keys": [[frame, value], ...]}.
+struct ParamSetting {
+  std::string name;
+  nlohmann::json value;
+  std::string where;
+};
+
+struct TargetSpec {
+  std::string node;                 // a scene node, or
+  std::filesystem::path pc2;        // a point-cache file
+  nlohmann::json options;           // name, enabled, multiplier, offset, cache, morphMode, preload
+  std::string where;
+};
+
+struct ChannelSpec {
+  std::string name;
+  std::vector<TargetSpec> targets;
+  std::vector<ParamSetting> settings;  // per-channel list parameters and channel properties
+  std::string where;
+};
+
+struct CallSpec {
+  std::string function;
+  nlohmann::json args;  // an array
+  std::string where;
+};
+
+struct SceneSpec {
+  std::filesystem::path file;  // the scene file; relative paths inside resolve against its folder
+  std::vector<NodeSpec> nodes;
+  std::vector<std::string> modifierNodes;
+  std::vector<ParamSetting> parameters;
+  std::vector<ChannelSpec> channels;
+  std::vector<CallSpec> calls;
+  std::optional<int> startFrame, endFrame;
+  std::optional<std::filesystem::path> pc2Output, objOutput, saveOutput;
+};
+
+// Reads and checks a scene file. Throws AppError with "FILE:LINE:COLUMN: ..." for
+// malformed JSON and "FILE: WHERE: ..." for a value of the wrong shape or an unknown key.
+SceneSpec ReadSceneFile(const std::filesystem::path& path);
+SceneSpec ParseSceneText(const std::string& text, const std::filesystem::path& path);
