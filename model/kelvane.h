@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/function_publishing.h"
 #include "host/matrix3.h"
 #include "host/modifier.h"
 #include "host/param_block.h"
@@ -49,6 +50,8 @@ class kelvane : public Modifier {
   std::unique_ptr<vLocalMeshData> modifierReferenceCopy;
   void* rolloutWindow = nullptr;
   int32_t evaluatedFlag = 0;
+  // The published interface "KelvaneOps", made on first request (script/).
+  std::unique_ptr<FPMixinInterface> publishedInterface;
 
   // Builds the parameter block from its description as host reference 0.
   kelvane();
@@ -78,6 +81,7 @@ class kelvane : public Modifier {
 
   // Interfaces by number and by id; each is registered by the layer that implements it.
   void* GetInterface(unsigned long id);
+  FPMixinInterface* GetInterface(Interface_ID id);
 
   ReferenceTarget* Clone(RemapDir& remap) override;
 
