@@ -58,6 +58,14 @@ class TargetBuildingTest : public ::testing::Test {
   }
   static const Mesh& MeshOf(INode* node) { return static_cast<TriObject*>(node->GetObjectRef())->GetMesh(); }
   static Lines Listener() { return the_listener->edit_stream->Entries(); }
+  // How far BuildTarget moves a copy of the reference, per vertex.
+  std::vector<Point3> BuiltOffsets(const Mesh& deformed, const Mesh& sculpt) {
+    INode* refCopy = TriNode(L"refCopy", base);
+    BuildTarget(*mod, TriNode(L"surf", deformed), TriNode(L"sculpt", sculpt), refCopy);
+    std::vector<Point3> offsets;
+    for (int k = 0; k < base.getNumVerts(); ++k) offsets.push_back(MeshOf(refCopy).verts[k] - base.verts[k]);
+    return offsets;
+  }
 
   void TearDown() override { the_listener->edit_stream->Clear(); }
 
@@ -81,13 +89,9 @@ TEST_F(TargetBuildingTest, WithoutDeformationEveryAlgorithmReproducesTheOffset) 
     SCOPED_TRACE(algorithm);
     Evaluate(frames_test::BumpedGrid(5, 4), algorithm);
     const Mesh sculpt = Sculpted(base);
-    INode* refCopy = TriNode(L"refCopy", base);
-    BuildTarget(*mod, TriNode(L"surf", base), TriNode(L"sculpt", sculpt), refCopy);
-    for (int k = 0; k < base.getNumVerts(); ++k) {
-      const Point3 moved = MeshOf(refCopy).verts[k] - base.verts[k];
-      const Point3 expected = sculpt.verts[k] - base.verts[k];
-      EXPECT_LT(Length(moved - expected), 1e-5f) << k;
-    }
+    const std::vector<Point3> built = BuiltOffsets(base, sculpt);
+    for (int k = 0; k < base.getNumVerts(); ++k)
+      EXPECT_LT(Length(built[k] - (sculpt.verts[k] - base.verts[k])), 1e-5f) << k;
   }
 }
 
@@ -101,13 +105,9 @@ TEST_F(TargetBuildingTest, OffsetsAreCarriedBackThroughTheDeformedFrames) {
     Evaluate(frames_test::BumpedGrid(5, 4), algorithm);
     const Mesh deformed = Moved(base, motion);
     const Mesh sculpt = Sculpted(deformed);
-    INode* refCopy = TriNode(L"refCopy", base);
-    BuildTarget(*mod, TriNode(L"surf", deformed), TriNode(L"sculpt", sculpt), refCopy);
-    for (int k = 0; k < base.getNumVerts(); ++k) {
-      const Point3 built = MeshOf(refCopy).verts[k] - base.verts[k];
-      const Point3 sculptOffset = sculpt.verts[k] - deformed.verts[k];
-      EXPECT_LT(Length(VectorTransform(motion, built) - sculptOffset), 1e-4f) << k;
-    }
+    const std::vector<Point3> built = BuiltOffsets(deformed, sculpt);
+    for (int k = 0; k < base.getNumVerts(); ++k)
+      EXPECT_LT(Length(VectorTransform(motion, built[k]) - (sculpt.verts[k] - deformed.verts[k])), 1e-4f) << k;
   }
 }
 
