@@ -47,7 +47,8 @@ void LoadTargetChunk(ILoad* iload, kVaneLocalData& channel) {
 }
 }  // namespace
 
-IOResult LoadChannel(ILoad* iload, kVaneLocalData& channel) {
+namespace {
+IOResult LoadChannelChunks(ILoad* iload, kVaneLocalData& channel) {
   const ULONG channelBytes = iload->CurChunkLength();
   channel.progTargetCount = 0;
   IOResult r;
@@ -65,4 +66,13 @@ IOResult LoadChannel(ILoad* iload, kVaneLocalData& channel) {
     if (chunk != IO_OK) return chunk;
   }
   return r == IO_END ? IO_OK : IO_ERROR;
+}
+}  // namespace
+
+IOResult LoadChannel(ILoad* iload, kVaneLocalData& channel) {
+  const IOResult r = LoadChannelChunks(iload, channel);
+  // A channel chunk met twice, or one whose count does not read, leaves the targets of an
+  // earlier count: the list is what the channel holds.
+  channel.progTargetCount = channel.ProgTargs.Count();
+  return r;
 }

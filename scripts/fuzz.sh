@@ -9,6 +9,8 @@
 # A harness names its dictionary in a line "// fuzz-dictionary: <file in fuzz/>"; without
 # one, fuzz/<name>.dict is used when it exists. New inputs found while fuzzing go to
 # build/fuzz/work/<name>/, crashes to build/fuzz/artifacts/<name>/; any crash fails the run.
+# Warnings are not errors here: the gcc build is the one that checks them.
+# The scene-stream seeds are written by build/fuzz/fuzz/kelvane_fuzz_seeds fuzz/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +31,7 @@ fi
 
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKELVANE_FUZZ=ON -DKELVANE_TESTS=OFF -DKELVANE_SANITIZE=OFF -DKELVANE_WERROR=ON >/dev/null
+  -DKELVANE_FUZZ=ON -DKELVANE_TESTS=OFF -DKELVANE_SANITIZE=OFF -DKELVANE_WERROR=OFF >/dev/null
 cmake --build "$build" --target kelvane_fuzzers -j "$(nproc)"
 
 if [ ${#harnesses[@]} -eq 0 ]; then

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "host/iload.h"
 #include "host/isave.h"
 #include "host/node.h"
+#include "host/stream_file.h"
 #include "model/kelvane.h"
 
 namespace {
@@ -699,6 +701,9 @@ std::vector<CorruptCase> CorruptModifierStreams() {
        [](const kelvane& m) { EXPECT_EQ(Target0(m).targetName.str(), L"NoTargets"); }},
       {"target chunk running past its channel", pastParent, IO_ERROR,
        [](const kelvane& m) { EXPECT_EQ(Target0(m).progTargetMultiplier, 1.0f); }},
+      {"channel chunk repeated with a broken body",
+       Concat(OneTargetStream([](ISave&) {}), {0x00, 0x40, 12, 0, 0, 0x80, 0x10, 0x21, 0xFF, 0, 0, 0}), IO_ERROR,
+       [](const kelvane& m) { EXPECT_EQ(m.LDL[0]->ProgTargs.Count(), 1); }},
       {"edge weights of different lengths",
        Stream([](ISave& s) {
          Int(s, 0x1155, 2);
@@ -738,6 +743,28 @@ TEST(PersistenceTest, CorruptStreamsLoadToTheirDefinedResult) {
     ExpectConsistent(m);
     c.check(m);
   }
+}
+
+// Streams the fuzzer found that once broke a loaded modifier: each must load consistent and
+// save to bytes that load and save back unchanged.
+TEST(PersistenceTest, FuzzFoundStreamsLoadConsistently) {
+  const auto dir = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  int streams = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".bin") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++streams;
+    auto input = ReadStreamFile(entry.path());
+    ASSERT_TRUE(input.has_value());
+    kelvane m;
+    m.Load(&*input);
+    ExpectConsistent(m);
+    const Bytes saved = SaveModifier(m);
+    kelvane again;
+    ASSERT_EQ(LoadModifier(again, saved), IO_OK);
+    EXPECT_EQ(SaveModifier(again), saved);
+  }
+  EXPECT_GE(streams, 1);
 }
 
 // ---- Local data -----------------------------------------------------------------------
