@@ -1,6 +1,8 @@
 #include <set>
 #include <vector>
 
+#include "host/node.h"
+#include "host/tri_object.h"
 #include "script/kelvane_fp.h"
 #include "script/script_fixture.h"
 
@@ -130,6 +132,21 @@ TEST_F(DispatchTest, LocalUsePaintIsAPlainField) {
   EXPECT_EQ(mod->LDL[0]->ProgTargs[0]->localUsePaint, 7);
   EXPECT_EQ(Call(kvGetLocalUsePaint, {I(1), I(1)}).i, 7);
   EXPECT_EQ(Call(kvGetLocalUsePaint, {I(2), I(1)}).i, -2);
+}
+
+TEST_F(DispatchTest, ExtractTargetReachesTheTargetBuilder) {
+  AddTarget(L"t", 1);
+  Tab<Point3> shape;
+  for (int k = 0; k < 9; ++k) shape.Append(Point3(static_cast<float>(k), 1.0f, 2.0f));
+  mod->LDL[0]->ProgTargs[0]->SetReferenceCache(shape);
+  mod->LDL[0]->ProgTargs[0]->cachedVertexCount = 9;
+  INode* copy = Target(L"copy");
+  ClearTrace();
+  Call(kvExtractTarget, {N(copy), I(1), I(1)});
+  EXPECT_EQ(Trace(), (std::vector<std::wstring>{L"ExtractTarget\n"}));
+  const Mesh& mesh = static_cast<TriObject*>(copy->GetObjectRef())->GetMesh();
+  ASSERT_EQ(mesh.getNumVerts(), 9);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(mesh.verts[k], shape[k]);
 }
 
 }  // namespace
