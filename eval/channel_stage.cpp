@@ -1,8 +1,58 @@
-// Stage 4: the channels in list order. Targets are not applied yet; each channel is
-// announced and passed over.
+// Stage 4: the channels in list order, each through the single-target or the progressive
+// path.
+#include <vector>
+
+#include "eval/channel_settings.h"
+#include "eval/map_values.h"
+#include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
+#include "eval/progressive_channel.h"
+#include "eval/target_sources.h"
+#include "host/tri_object.h"
+#include "params/param_ids.h"
+
+namespace {
+
+std::vector<vLocalMeshData*> EnabledTargets(const TriEvaluation& ev, const kVaneLocalData& channel) {
+  std::vector<vLocalMeshData*> enabled;
+  for (int k = 0; k < channel.ProgTargs.Count(); ++k) {
+    vLocalMeshData* target = channel.ProgTargs[k];
+    ev.trace(L"LDL[n]->ProgTargs[nnn]->referenceCache.Count(): %d\n", target->referenceCache.Count());
+    if (target->isEnabled == 1) enabled.push_back(target);
+  }
+  return enabled;
+}
+
+StageResult RunChannel(TriEvaluation& ev, int cn) {
+  ev.trace(L"Processing Target: %d\n", cn);
+  const kVaneLocalData& channel = *ev.mod.LDL[cn];
+  ev.trace(L"LDL[n]->ProgTargs.Count(): %d\n", channel.ProgTargs.Count());
+  const std::vector<vLocalMeshData*> enabled = EnabledTargets(ev, channel);
+  ev.trace(L"numProgTargets: %d\n", static_cast<int>(enabled.size()));
+  if (enabled.empty() || ChannelInt(ev, param::EnabledList, cn) == 0) return StageResult::kContinue;
+
+  const ChannelSettings s = ReadChannelSettings(ev, cn);
+  const ChannelMap map = BuildMapValues(ev.incoming->GetMesh(), ev.N, s);
+  if (enabled.size() >= 2) {
+    ev.trace(L"Interpolated\n");
+    ApplyProgressiveChannel(ev, cn, s, map, enabled);
+    return StageResult::kContinue;
+  }
+  ev.trace(L"not interpolated\n");
+  for (size_t i = 0; i < enabled.size(); ++i) {
+    TargetShape shape;
+    const SourceResult r = ResolveSingleTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape);
+    if (r == SourceResult::kAbort) return StageResult::kAbort;
+    if (r == SourceResult::kApply) ApplySingleTarget(ev, cn, s, map, *enabled[i], shape);
+  }
+  return StageResult::kContinue;
+}
+
+}  // namespace
 
 StageResult ChannelStage(TriEvaluation& ev) {
-  for (int cn = 0; cn < ev.mod.LDL.Count(); ++cn) ev.trace(L"Processing Target: %d\n", cn);
+  ev.morphUVDominance = ev.mod.pblock2->GetInt(param::MorphUVDominance);
+  for (int cn = 0; cn < ev.mod.LDL.Count(); ++cn)
+    if (RunChannel(ev, cn) == StageResult::kAbort) return StageResult::kAbort;
   return StageResult::kContinue;
 }

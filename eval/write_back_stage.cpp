@@ -3,13 +3,30 @@
 
 #include "eval/pipeline_stages.h"
 #include "host/tri_object.h"
+#include "paint/mask_blur.h"
 #include "params/param_ids.h"
 
-void MorphBlurStage(TriEvaluation& ev) { ev.trace(L"about to set values\n"); }
+void MorphBlurStage(TriEvaluation& ev) {
+  ev.trace(L"about to set values\n");
+  IParamBlock2& pb = *ev.mod.pblock2;
+  ev.morphUVDominance = pb.GetInt(param::MorphUVDominance);
+  if (pb.GetInt(param::DoMorphBlur) == 0) return;
+  const int steps = pb.GetInt(param::MorphBlurSteps);
+  const float multiplier = pb.GetFloat(param::MorphBlurMult);
+  const Mesh& mesh = ev.incoming->GetMesh();
+  Tab<float> component;
+  component.SetCount(ev.N);
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int k = 0; k < ev.N; ++k) component[k] = ev.offsets[k][axis];
+    BlurScalarsTri(ev.mod, mesh, component, steps, multiplier);
+    const Tab<float>& blurred = ev.mod.blurResult;
+    const int n = std::min(ev.N, blurred.Count());
+    for (int k = 0; k < n; ++k) ev.offsets[k][axis] = blurred[k];
+  }
+}
 
 void WriteBackStage(TriEvaluation& ev) {
-  const int dominance = ev.mod.pblock2->GetInt(param::MorphUVDominance);
-  const Tab<Matrix3>& stack = dominance == 0 ? ev.stackU : ev.stackV;
+  const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
   Mesh& mesh = ev.incoming->GetMesh();
   const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), stack.Count()});
   for (int k = 0; k < n; ++k) {

@@ -90,6 +90,12 @@ Mesh Cylinder(int around, int rings, float radius, float height) {
   return m;
 }
 
+Mesh Raised(const Mesh& base, float dz) {
+  Mesh m = base;
+  for (Point3& p : m.verts) p.z += dz;
+  return m;
+}
+
 TriObject* MakeTriObject(const Mesh& mesh) {
   auto* obj = new TriObject();
   obj->mesh = mesh;

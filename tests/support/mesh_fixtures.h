@@ -14,6 +14,8 @@ Mesh Grid(int nx, int ny);
 // An open cylinder around the z axis: rings of `around` vertices, `rings` rings from z = 0
 // to z = height, radius r; map channel 1 = (i / around, j / (rings-1), 0).
 Mesh Cylinder(int around, int rings, float radius, float height);
+// The mesh with every vertex moved by dz along z.
+Mesh Raised(const Mesh& base, float dz);
 // A TriObject holding a copy of the mesh.
 TriObject* MakeTriObject(const Mesh& mesh);
 

@@ -1,0 +1,24 @@
+#pragma once
+// Turning target shapes into offsets: the single-target weight factor and offset, and the
+// application of an interpolated progressive position. Offsets go into the accumulated
+// offsets (in the stack frames) and, in world form, into the working mesh.
+#include "eval/channel_settings.h"
+#include "eval/map_values.h"
+#include "eval/target_sources.h"
+
+struct TransformChoice {
+  const Tab<Matrix3>* reference;
+  const Tab<Matrix3>* channel;
+  const Tab<Matrix3>* stack;
+};
+
+// The tables of each pair chosen by the channel's UVDominance.
+TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance);
+
+void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
+                       vLocalMeshData& target, TargetShape& shape);
+
+// Adds the offset of vertex k toward the interpolated position P, with the interpolated
+// target weight ws, the map value e and the stack amount m.
+void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k,
+                            const Point3& P, float ws, float e, float m);

@@ -1,0 +1,170 @@
+#include "eval/progressive_channel.h"
+
+#include <cmath>
+
+#include "eval/offset_application.h"
+#include "eval/progression_window.h"
+#include "eval/range_handling.h"
+#include "frames/target_caching.h"
+#include "interpolation/key_interpolation.h"
+#include "params/param_ids.h"
+
+double ProgressionOf(const TriEvaluation& ev, int cn, double x) {
+  const IParamBlock2& pb = *ev.mod.pblock2;
+  const double h = HandleWeightRange(x, pb, cn);
+  double frameTime = static_cast<double>(GetTicksPerFrame()) * 100.0 * h;
+  if (!std::isfinite(frameTime)) frameTime = 0.0;
+  frameTime = std::fmax(std::fmin(frameTime, 2147483647.0), -2147483647.0);
+  float cv = 0.0f;
+  Interval scratch = FOREVER;
+  pb.GetValue(param::ProgressionCurve, static_cast<TimeValue>(frameTime), cv, scratch, cn);
+  return HandleProgressionRange(cv, pb, cn);
+}
+
+namespace {
+
+float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
+
+struct Key {
+  Point3 position;
+  float weight = 0.0f;
+};
+
+// Reads the enabled targets' cached data for one channel, caching a target from its node
+// when vertex 0 asks for it (or, the first time, when a later vertex needs a target whose
+// cache does not reach it).
+class KeySource {
+ public:
+  KeySource(TriEvaluation& ev, int cn, const std::vector<vLocalMeshData*>& enabled)
+      : ev_(ev), cn_(cn), enabled_(enabled), attempted_(enabled.size(), false) {}
+
+  bool Get(int j, int k, Key& key) {
+    vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
+    const bool locked = ev_.sw.lockCaching != 0;
+    if (!locked && k == 0 && !attempted_[static_cast<size_t>(j)]) {
+      attempted_[static_cast<size_t>(j)] = true;
+      if (!(target.cacheMe != 0 && target.recacheRequested != 1 && target.cachedVertexCount != 0)) Cache(target);
+    }
+    if (!Reaches(target, k)) {
+      if (locked || attempted_[static_cast<size_t>(j)]) return false;
+      attempted_[static_cast<size_t>(j)] = true;
+      Cache(target);
+      if (!Reaches(target, k)) return false;
+    }
+    key.position = target.referenceCache[k];
+    key.weight = WeightAt(target.selectionWeights, k);
+    return true;
+  }
+
+ private:
+  bool Reaches(const vLocalMeshData& target, int k) const {
+    return target.referenceCache.Count() == ev_.N && k < ev_.N;
+  }
+  void Cache(vLocalMeshData& target) {
+    Point3 p;
+    float w = 0.0f;
+    CacheTargetData(ev_.mod, ev_.t, cn_, target, 0, ev_.N, p, w);
+  }
+
+  TriEvaluation& ev_;
+  int cn_;
+  const std::vector<vLocalMeshData*>& enabled_;
+  std::vector<bool> attempted_;
+};
+
+// The stack amount of a vertex; false when the vertex is skipped.
+bool StackAmount(const TriEvaluation& ev, const ChannelSettings& s, int k, float& m) {
+  m = 1.0f;
+  if (s.useStackSelection == 0 || ev.stackSelection[k]) return true;
+  if (ev.stackSoft.empty()) return false;
+  m = k < ev.stackSoft.Count() ? ev.stackSoft[k] : 0.0f;
+  return m != 0.0f;
+}
+
+Point3 Interpolate(int type, const Point3* keys, int mode, float u, const kVaneLocalData& channel, bool& ok) {
+  ok = true;
+  const int a = mode == 0 ? 0 : 1;
+  switch (type) {
+    case 0: return LerpPoint3(keys[a], keys[a + 1], u);
+    case 1: return BezierPoint3(keys, mode, u);
+    case 2: return HermitePoint3(keys, mode, u, channel.hermiteTension, channel.hermiteBias);
+    case 3: return CatmullRomPoint3(keys, mode, u);
+    default: ok = false; return {};
+  }
+}
+
+}  // namespace
+
+void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
+                             const std::vector<vLocalMeshData*>& enabled) {
+  if (ev.anyMorphMode1) RebuildChannelTransforms(ev, s.mapChannel);
+  const int n = static_cast<int>(enabled.size());
+  const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
+  const kVaneLocalData& channel = *ev.mod.LDL[cn];
+  KeySource source(ev, cn, enabled);
+  double lastX = std::nan(""), lastP = 0.0;
+
+  for (int k = 0; k < ev.N; ++k) {
+    float m = 1.0f;
+    if (!StackAmount(ev, s, k, m)) continue;
+    if (s.useReferenceSelection != 0 && !ev.referenceWeights.empty()) {
+      const float w = WeightAt(ev.referenceWeights, k);
+      m *= s.useReferenceSelection == -1 ? 1.0f - w : w;
+      if (m == 0.0f) continue;
+    }
+    const float e = map.valid ? map.values[k] : 1.0f;
+    double x = s.weight;
+    if (s.maskThroughProg == 1) {
+      if (map.valid) {
+        x *= e;
+        if (x == 0.0) continue;
+      }
+      x *= m;
+    }
+    if (x == 0.0) continue;
+    // With the masks out of the progression every vertex maps the same weight.
+    if (x != lastX) {
+      lastX = x;
+      lastP = ProgressionOf(ev, cn, x);
+    }
+    const ProgressionWindow win = ComputeProgressionWindow(static_cast<float>(lastP), n);
+    if (win.keyCount == 0) continue;
+    if (k == 5) ev.trace(L"whichSectionMode, whereInSection: %d %f\n", win.mode, static_cast<double>(win.u));
+
+    Key keys[4];
+    bool usable = true;
+    for (int wi = 0; wi < win.keyCount && usable; ++wi) {
+      const int j = win.keys[wi];
+      if (j < 0) {
+        keys[wi] = {ev.R[k], WeightAt(enabled[0]->selectionWeights, k)};
+        continue;
+      }
+      usable = source.Get(j, k, keys[wi]);
+      if (!usable) break;
+      const vLocalMeshData& target = *enabled[static_cast<size_t>(j)];
+      if (target.localUsePaint != 0 && target.paintMask.Count() == ev.N) {
+        const float mask = target.paintMask[k];
+        const float v = target.localUsePaint == 1 ? mask : 1.0f - mask;
+        if (v < 1.0f) {
+          // A first window key that is itself a target blends toward the reference.
+          const Key base = wi == 0 ? Key{ev.R[k], WeightAt(enabled[0]->selectionWeights, k)} : (s.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
+          keys[wi].position = keys[wi].position * v + base.position * (1.0f - v);
+          keys[wi].weight = (1.0f - v) * base.weight + v * keys[wi].weight;
+        }
+      }
+      const float mult = target.progTargetMultiplier;
+      if (mult != 1.0f)
+        keys[wi].position = mult == 0.0f ? ev.R[k] : ev.R[k] + (keys[wi].position - ev.R[k]) * mult;
+    }
+    if (!usable) continue;
+
+    Point3 positions[4];
+    for (int wi = 0; wi < win.keyCount; ++wi) positions[wi] = keys[wi].position;
+    bool ok = false;
+    const Point3 P = Interpolate(s.interpolationType, positions, win.mode, win.u, channel, ok);
+    if (!ok) continue;
+    const int a = win.mode == 0 ? 0 : 1;
+    const float ws = LerpWeight(keys[a].weight, keys[a + 1].weight, win.u);
+    ApplyProgressiveOffset(ev, s, tables, k, P, ws, e, m);
+  }
+}

@@ -1,0 +1,151 @@
+#include "eval/target_sources.h"
+
+#include "eval/pipeline_stages.h"
+#include "eval/range_handling.h"
+#include "frames/selection_weights.h"
+#include "frames/target_caching.h"
+#include "model/feedback.h"
+#include "params/param_ids.h"
+#include "pointcache/point_cache_reader.h"
+
+namespace {
+
+enum class Source { kCache, kNode };
+
+Source DecideSource(const TriEvaluation& ev, const vLocalMeshData& target) {
+  if (ev.sw.lockCaching != 0) return Source::kCache;
+  if (target.cacheMe == 0) return Source::kNode;
+  if (target.recacheRequested == 1) return Source::kNode;
+  return target.cachedVertexCount != 0 || target.usePC2 == 1 ? Source::kCache : Source::kNode;
+}
+
+void ReportCachedCount(int N, int count, int cn) {
+  RunFeedback(L"kvstruct.updateFeedback \"Cached target vert count does not match, main=%d cache=%d\" channel:%d "
+              L"type:1 ; kvstruct.setChannelColor %d #red;",
+              N, count, cn, cn);
+}
+
+SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape) {
+  ev.trace(L"Using Cached target\n");
+  if (target.usePC2 != 1) {
+    if (target.referenceCache.Count() != ev.N) {
+      ReportCachedCount(ev.N, target.referenceCache.Count(), cn);
+      return SourceResult::kSkip;
+    }
+    shape.positions = target.referenceCache;
+  }
+  shape.weights = target.selectionWeights;
+  return SourceResult::kApply;
+}
+
+SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+                          TargetShape& shape) {
+  ev.trace(L"Caching Target data\n");
+  if (!target.targetNode) {
+    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping",
+                cn, i);
+    return SourceResult::kSkip;
+  }
+  const bool recomputeWeights = target.selectionWeights.empty() || s.reCacheSelection == 1;
+  Mesh mesh;
+  if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != ev.N) {
+    RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
+                L"type:#error",
+                cn, i);
+    return SourceResult::kSkip;
+  }
+  if (target.usePC2 != 1) shape.positions = mesh.verts;
+  if (target.paintMaskVertexCount == 0) {
+    target.paintMask.SetCount(ev.N);
+    target.paintMask.Fill(1.0f);
+    target.paintMaskVertexCount = ev.N;
+  }
+  target.cachedVertexCount = mesh.getNumVerts();
+  if (target.usePC2 != 1) target.SetReferenceCache(mesh.verts);
+  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(mesh, mesh.vertSel));
+  target.recacheRequested = 0;
+  shape.weights = target.selectionWeights;
+  return SourceResult::kApply;
+}
+
+SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape) {
+  ev.trace(L"Using PointCache\n");
+  if (target.pc2NumPoints != ev.N) {
+    ReadPC2Header(target);
+    if (target.pc2NumPoints != ev.N) {
+      RunFeedback(L"kvstruct.updateFeedback \"Pointcache vert count does not match, Point cache count:%d vs %d\" "
+                  L"channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
+                  target.pc2NumPoints, ev.N, cn, cn);
+      return SourceResult::kSkip;
+    }
+  }
+  const float p = PointCachePosition(ev, cn);
+  shape.positions.SetCount(ev.N);
+  if (target.doPreloadPC2 == 1) {
+    if (!target.pc2Samples && PreloadPC2(target) == -1) {
+      RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:1", L"Pointcache could not preload", cn);
+      RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
+      return SourceResult::kSkip;
+    }
+    if (!target.pc2Samples) {
+      RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
+      return SourceResult::kSkip;
+    }
+    for (int k = 0; k < ev.N; ++k)
+      shape.positions[k] = SamplePC2Preloaded(target, p, k, ev.sw.pc2InterpolationType);
+  } else {
+    if (OpenPC2(target) == -1) {
+      RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
+                  L"Per Sample Pointcache could open cache for reading", cn, cn);
+      return SourceResult::kSkip;
+    }
+    for (int k = 0; k < ev.N; ++k) shape.positions[k] = SamplePC2File(target, p, k);
+    ClosePC2(target);
+  }
+  shape.fromPointCache = true;
+  shape.position = p;
+  return SourceResult::kApply;
+}
+
+}  // namespace
+
+float PointCachePosition(const TriEvaluation& ev, int cn) {
+  const float cv = ChannelFloat(ev, param::ProgressionCurve, cn, 0.0f);
+  return static_cast<float>(HandleProgressionRange(cv, *ev.mod.pblock2, cn));
+}
+
+void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
+  auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
+  kelvane& m = ev.mod;
+  BuildSurfaceTransforms(ev.working, ev.N, StackSurfaceSettings(ev, mapChannel),
+                         {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
+                         {record->upEdgeVertex, record->upEdgeNeighbour}, ev.channelU, ev.channelV);
+}
+
+SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target,
+                                 int i, TargetShape& shape) {
+  if (!target.targetNode && target.cachedVertexCount == 0 && target.usePC2 == 0) {
+    ev.trace(L"Neither target node nor its cache exists, skipping: %d\n", i);
+    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target:%d type:#error",
+                L"Neither target node nor its cache exists, skipping", cn, i);
+    return SourceResult::kSkip;
+  }
+  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ev.working.mapSupport(s.mapChannel)) {
+    FeedbackError(L"Target Mesh Mapping Channel Invalid");
+    return SourceResult::kAbort;
+  }
+  if (ev.anyMorphMode1) RebuildChannelTransforms(ev, s.mapChannel);
+
+  const SourceResult r = DecideSource(ev, target) == Source::kCache ? UseCached(ev, cn, target, shape)
+                                                                     : ReadFromNode(ev, cn, s, target, i, shape);
+  if (r != SourceResult::kApply) return r;
+  if (target.usePC2 == 1) {
+    const SourceResult pc = SamplePointCache(ev, cn, target, shape);
+    if (pc != SourceResult::kApply) return pc;
+  }
+  if (shape.positions.Count() != ev.N) {
+    ReportCachedCount(ev.N, shape.positions.Count(), cn);
+    return SourceResult::kSkip;
+  }
+  return SourceResult::kApply;
+}
