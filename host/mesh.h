@@ -105,6 +105,8 @@ class Mesh {
   void setVDataSupport(int ch, bool support = true);
   float* vertexFloat(int ch);
   const float* vertexFloat(int ch) const;
+  // Entries in channel ch; equals the vertex count unless verts was resized directly.
+  int vDataCount(int ch) const { return vDataSupport(ch) ? vdata_[ch].Count() : 0; }
 
   // The vertices of the current selection level: every vertex at object level, the
   // selected vertices at vertex level, the vertices of selected faces or edges at the

@@ -57,21 +57,14 @@ bool Fannable(const MNFace& face, int numVerts) {
   return true;
 }
 
-void CopyVertexData(const Mesh& from, MNMesh& to) {
+// Copies every supported vertex data channel; `count` is the receiving vertex count.
+template <typename From, typename To>
+void CopyVertexData(const From& from, To& to, int count) {
   for (int ch = 0; ch < MAX_VDATA_CHANNELS && ch < MNM_MAX_VDATA_CHANNELS; ++ch) {
     if (!from.vDataSupport(ch)) continue;
     to.setVDataSupport(ch);
     const float* src = from.vertexFloat(ch);
-    for (int i = 0; i < to.VNum(); ++i) to.vertexFloat(ch)[i] = src[i];
-  }
-}
-
-void CopyVertexData(const MNMesh& from, Mesh& to) {
-  for (int ch = 0; ch < MAX_VDATA_CHANNELS && ch < MNM_MAX_VDATA_CHANNELS; ++ch) {
-    if (!from.vDataSupport(ch)) continue;
-    to.setVDataSupport(ch);
-    const float* src = from.vertexFloat(ch);
-    const int n = from.vDataCount(ch) < to.getNumVerts() ? from.vDataCount(ch) : to.getNumVerts();
+    const int n = from.vDataCount(ch) < count ? from.vDataCount(ch) : count;
     for (int i = 0; i < n; ++i) to.vertexFloat(ch)[i] = src[i];
   }
 }
@@ -182,7 +175,7 @@ void MeshToMNMesh(const Mesh& from, MNMesh& to) {
     to.v[i].p = from.verts[i];
     to.v[i].SetFlag(MN_SEL, from.vertSel[i]);
   }
-  CopyVertexData(from, to);
+  CopyVertexData(from, to, to.VNum());
   to.selLevel = PolyLevel(from.selLevel);
   to.setNumFaces(from.getNumFaces());
   for (int fi = 0; fi < from.getNumFaces(); ++fi) {
@@ -206,7 +199,7 @@ void MNMeshToMesh(const MNMesh& from, Mesh& to) {
     to.verts[i] = from.v[i].p;
     to.vertSel.Set(i, from.v[i].GetFlag(MN_SEL));
   }
-  CopyVertexData(from, to);
+  CopyVertexData(from, to, to.getNumVerts());
   to.selLevel = MeshLevel(from.selLevel);
   to.setNumFaces(CountFanTriangles(from));
   FanFaces(from, to);
