@@ -32,7 +32,7 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   if (enabled.empty() || ChannelInt(ev, param::EnabledList, cn) == 0) return StageResult::kContinue;
 
   const ChannelSettings s = ReadChannelSettings(ev, cn);
-  const ChannelMap map = BuildMapValues(ev.incoming->GetMesh(), ev.N, s);
+  const ChannelMap map = ev.poly ? BuildMapValues(*ev.poly, ev.N, s) : BuildMapValues(*ev.incoming, ev.N, s);
   if (enabled.size() >= 2) {
     ev.trace(L"Interpolated\n");
     ApplyProgressiveChannel(ev, cn, s, map, enabled);

@@ -1,5 +1,6 @@
 #include "eval/map_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 float MapPointValue(const Point3& p, int whichChannel) {
@@ -39,14 +40,35 @@ Tab<Point3> MapPoints(const Mesh& mesh, int mp, int N) {
   return points;
 }
 
-}  // namespace
+Tab<Point3> MapPoints(const MNMap& m, const MNMesh& mesh, int N) {
+  Tab<Point3> points;
+  points.SetCount(N);
+  if (m.VNum() == N) {
+    for (int k = 0; k < N; ++k) points[k] = m.v[k];
+    return points;
+  }
+  Tab<int> counts;
+  counts.SetCount(N);
+  for (int f = 0; f < mesh.FNum(); ++f) {
+    const MNFace& face = mesh.f[f];
+    const MNMapFace* mf = m.F(f);
+    if (!mf) continue;
+    const int deg = std::min(face.Deg(), mf->Deg());
+    for (int c = 0; c < deg; ++c) {
+      const int v = face.vtx[c], t = mf->tv[c];
+      if (v < 0 || v >= N || t < 0 || t >= m.VNum()) continue;
+      points[v] += m.v[t];
+      ++counts[v];
+    }
+  }
+  for (int k = 0; k < N; ++k)
+    if (counts[k] > 0) points[k] = points[k] / static_cast<float>(counts[k]);
+  return points;
+}
 
-ChannelMap BuildMapValues(const Mesh& mesh, int N, const ChannelSettings& s) {
+ChannelMap ValuesFromPoints(const Tab<Point3>& points, int N, const ChannelSettings& s) {
   ChannelMap map;
-  const int mp = s.whichMap;
-  map.valid = s.useMap != 0 && mesh.mapSupport(mp) && mesh.getNumMapFaces(mp) == mesh.getNumFaces();
-  if (!map.valid) return map;
-  const Tab<Point3> points = MapPoints(mesh, mp, N);
+  map.valid = true;
   map.values.SetCount(N);
   for (int k = 0; k < N; ++k) {
     Point3 p = points[k];
@@ -57,4 +79,19 @@ ChannelMap BuildMapValues(const Mesh& mesh, int N, const ChannelSettings& s) {
     map.values[k] = v;
   }
   return map;
+}
+
+}  // namespace
+
+ChannelMap BuildMapValues(const Mesh& mesh, int N, const ChannelSettings& s) {
+  const int mp = s.whichMap;
+  if (s.useMap == 0 || !mesh.mapSupport(mp) || mesh.getNumMapFaces(mp) != mesh.getNumFaces()) return {};
+  return ValuesFromPoints(MapPoints(mesh, mp, N), N, s);
+}
+
+ChannelMap BuildMapValues(const MNMesh& mesh, int N, const ChannelSettings& s) {
+  const int mp = s.whichMap;
+  const MNMap* m = mesh.M(mp);
+  if (s.useMap == 0 || !m || !m->Active() || m->FNum() != mesh.FNum()) return {};
+  return ValuesFromPoints(MapPoints(*m, mesh, N), N, s);
 }

@@ -1,6 +1,7 @@
 // The modifier's evaluation entry and the validity it reports.
 #include "eval/pipeline_stages.h"
 #include "host/node.h"
+#include "host/poly_object.h"
 #include "host/tri_object.h"
 #include "model/kelvane.h"
 #include "model/trace.h"
@@ -17,8 +18,10 @@ void kelvane::ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode*)
     // pipeline serves both settings.
     (void)doVertLimit;
     ModifyTriObject(*this, static_cast<TriObject*>(obj), t, mc);
+  } else if (obj && obj->IsSubClassOf(polyObjectClassID)) {
+    ModifyPolyObject(*this, static_cast<PolyObject*>(obj), t, mc);
   }
-  // Polygon meshes and every other kind of object pass through unchanged for now.
+  // Every other kind of object passes through unchanged, without a conversion.
   trace(L"Pre \n");
   if (obj) {
     obj->UpdateValidity(TEXMAP_CHAN_NUM, obj->ChannelValidity(t, TOPO_CHAN_NUM));

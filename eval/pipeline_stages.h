@@ -4,6 +4,7 @@
 
 #include "frames/surface_algorithm.h"
 
+class PolyObject;
 class TriObject;
 
 // The frame-builder settings of this evaluation, with the given map channel.
@@ -22,4 +23,10 @@ void MorphBlurStage(TriEvaluation& ev);
 // Stage 6: the offsets carried out of the stack frames onto the mesh.
 void WriteBackStage(TriEvaluation& ev);
 
+// Stages 1 to 6 in order; an abort ends the call with the incoming mesh as it came.
+void RunStages(TriEvaluation& ev);
+
 void ModifyTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc);
+// The same stages on a polygon mesh, through triangle-mesh conversions that keep its
+// vertex numbering; the polygon mesh's own vertices are moved.
+void ModifyPolyObject(kelvane& mod, PolyObject* obj, TimeValue t, ModContext& mc);

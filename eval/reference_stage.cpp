@@ -3,6 +3,7 @@
 #include "eval/pipeline_stages.h"
 #include "frames/selection_weights.h"
 #include "frames/surface_algorithm.h"
+#include "host/mn_mesh.h"
 #include "host/node.h"
 #include "host/tri_object.h"
 #include "model/feedback.h"
@@ -33,7 +34,7 @@ class Temporaries {
 // The mesh the reference is taken from: the reference node's, through the polygon form
 // first, or the incoming mesh itself.
 const Mesh* ReferenceMesh(TriEvaluation& ev, Temporaries& temps) {
-  if (!ev.sw.referenceObject) return &ev.incoming->GetMesh();
+  if (!ev.sw.referenceObject) return ev.incoming;
   Object* obj = ev.sw.referenceObject->EvalWorldState(ev.t, true).obj;
   if (Object* poly = temps.Convert(obj, ev.t, polyObjectClassID)) obj = poly;
   auto* tri = dynamic_cast<TriObject*>(temps.Convert(obj, ev.t, triObjectClassID));
@@ -88,6 +89,7 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
   rec.SetReferenceCache(ev.R);
 
   SurfaceSettings settings = StackSurfaceSettings(ev, ev.sw.referenceMapChannel);
+  if (ev.poly) settings.refillWeights = 1;  // the polygon pipeline recomputes the edge weights here
   if (ev.sw.surfaceAlgorithm > kWeightedEdgeBlend || ev.sw.surfaceAlgorithm < kMapGradient) rec.upEdgeVertex.ZeroCount();
   kelvane& m = ev.mod;
   BuildSurfaceTransforms(*ref, V, settings, {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
@@ -122,12 +124,14 @@ void RefreshModifierCopy(TriEvaluation& ev) {
 
 StageResult ReferenceStage(TriEvaluation& ev) {
   vLocalMeshData& rec = Record(ev);
-  const int V = ev.incoming->GetMesh().getNumVerts();
-  if (ev.sw.surfaceAlgorithm == kEdgeClosestToUp && rec.upEdgeVertex.Count() != V)
+  const int V = ev.poly ? ev.poly->VNum() : ev.incoming->getNumVerts();
+  if (!ev.poly && ev.sw.surfaceAlgorithm == kEdgeClosestToUp && rec.upEdgeVertex.Count() != V)
     Tracer::Always(L"Triggering  recache of the cachedWhichEdgeIsClosestToUp due to data being missing\n");
 
-  const bool load = ev.sw.lockCaching != 0 ||
-                    (!rec.referenceCache.empty() && rec.recacheRequested != 1 && ev.sw.cacheReference != 0);
+  // The polygon pipeline keeps a stored reference whatever CacheReference says.
+  const bool keepStored = ev.poly || ev.sw.cacheReference != 0;
+  const bool load =
+      ev.sw.lockCaching != 0 || (!rec.referenceCache.empty() && rec.recacheRequested != 1 && keepStored);
   const StageResult r = load ? LoadReference(ev, V) : ComputeReference(ev, V);
   if (r == StageResult::kAbort) return r;
 

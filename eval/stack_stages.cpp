@@ -1,18 +1,27 @@
 // Stages 2 and 3: the stack selection and the transforms of the incoming mesh.
 #include "eval/pipeline_stages.h"
 #include "frames/surface_algorithm.h"
+#include "host/mn_mesh.h"
 #include "host/tri_object.h"
 #include "model/feedback.h"
 #include "params/param_ids.h"
 
 void StackSelectionStage(TriEvaluation& ev) {
   ev.trace(L"2\n");
-  const Mesh& mesh = ev.incoming->GetMesh();
-  ev.stackSelection = mesh.VertexTempSel();
   ev.stackSoft.ZeroCount();
-  if (const float* soft = mesh.vertexFloat(VDATA_SELECT)) {
-    ev.stackSoft.SetCount(mesh.getNumVerts());
-    for (int i = 0; i < mesh.getNumVerts(); ++i) ev.stackSoft[i] = soft[i];
+  if (ev.poly) {
+    ev.stackSelection = ev.poly->VertexTempSel();
+    if (const float* soft = ev.poly->vertexFloat(MNM_VDATA_SELECT)) {
+      ev.stackSoft.SetCount(ev.poly->vDataCount(MNM_VDATA_SELECT));
+      for (int i = 0; i < ev.stackSoft.Count(); ++i) ev.stackSoft[i] = soft[i];
+    }
+  } else {
+    const Mesh& mesh = *ev.incoming;
+    ev.stackSelection = mesh.VertexTempSel();
+    if (const float* soft = mesh.vertexFloat(VDATA_SELECT)) {
+      ev.stackSoft.SetCount(mesh.getNumVerts());
+      for (int i = 0; i < mesh.getNumVerts(); ++i) ev.stackSoft[i] = soft[i];
+    }
   }
   ev.offsets.SetCount(ev.N);
   ev.offsets.Fill(Point3(0, 0, 0));
@@ -61,7 +70,7 @@ SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel) {
 }
 
 StageResult StackTransformStage(TriEvaluation& ev) {
-  const Mesh& mesh = ev.incoming->GetMesh();
+  const Mesh& mesh = *ev.incoming;
   if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !mesh.mapSupport(ev.sw.stackMapChannel)) {
     FeedbackError(L"Stack Mesh Mapping Channel Invalid");
     return StageResult::kAbort;
@@ -77,6 +86,8 @@ StageResult StackTransformStage(TriEvaluation& ev) {
     FillIdentity(ev.stackU, ev.N);
     FillIdentity(ev.stackV, ev.N);
   }
+  // The polygon pipeline records the incoming frames for display, whatever the switches say.
+  if (ev.poly) ev.mod.currentFramesShown = ev.stackU;
   FillIdentity(ev.channelU, ev.N);
   FillIdentity(ev.channelV, ev.N);
   ev.trace(L"about to do targets\n");

@@ -49,9 +49,14 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   const bool recomputeWeights = target.selectionWeights.empty() || s.reCacheSelection == 1;
   Mesh mesh;
   if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != ev.N) {
-    RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
-                L"type:#error",
-                cn, i);
+    // The polygon pipeline reports this one as type 1.
+    if (ev.poly)
+      RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d type:1",
+                  cn, i);
+    else
+      RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
+                  L"type:#error",
+                  cn, i);
     return SourceResult::kSkip;
   }
   if (target.usePC2 != 1) shape.positions = mesh.verts;

@@ -9,7 +9,7 @@
 #include "model/kelvane.h"
 #include "model/trace.h"
 
-class TriObject;
+class MNMesh;
 
 struct TriEvaluation {
   kelvane& mod;
@@ -18,8 +18,12 @@ struct TriEvaluation {
   EvalSwitches sw;
   Tracer trace;
 
-  TriObject* incoming = nullptr;  // the object whose mesh is written
-  Mesh working;                   // copy of the incoming mesh; never written back
+  // The triangle form of the incoming object: read for selections, maps and transforms,
+  // and written at the end unless the incoming object is a polygon mesh.
+  Mesh* incoming = nullptr;
+  // The incoming polygon mesh, whose vertices are written instead; null for triangle meshes.
+  MNMesh* poly = nullptr;
+  Mesh working;  // copy of the incoming mesh; never written back
 
   int N = 0;                       // reference vertex count
   Tab<Point3> R;                   // reference positions

@@ -9,9 +9,12 @@ void ModifyTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc) 
   ev.trace(L"ModifyTriObject\n");
   if (!mc.localData) mc.localData = new vLocalMeshData();
   // A triangle-mesh object converts to itself; the working copy is taken before any change.
-  ev.incoming = obj;
+  ev.incoming = &obj->GetMesh();
   ev.working = obj->GetMesh();
+  RunStages(ev);
+}
 
+void RunStages(TriEvaluation& ev) {
   if (ReferenceStage(ev) == StageResult::kAbort) return;
   StackSelectionStage(ev);
   if (StackTransformStage(ev) == StageResult::kAbort) return;

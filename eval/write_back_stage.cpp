@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "eval/pipeline_stages.h"
+#include "host/mn_mesh.h"
 #include "host/tri_object.h"
 #include "paint/mask_blur.h"
 #include "params/param_ids.h"
@@ -13,26 +14,49 @@ void MorphBlurStage(TriEvaluation& ev) {
   if (pb.GetInt(param::DoMorphBlur) == 0) return;
   const int steps = pb.GetInt(param::MorphBlurSteps);
   const float multiplier = pb.GetFloat(param::MorphBlurMult);
-  const Mesh& mesh = ev.incoming->GetMesh();
   Tab<float> component;
   component.SetCount(ev.N);
   for (int axis = 0; axis < 3; ++axis) {
     for (int k = 0; k < ev.N; ++k) component[k] = ev.offsets[k][axis];
-    BlurScalarsTri(ev.mod, mesh, component, steps, multiplier);
+    if (ev.poly) BlurScalarsPoly(ev.mod, *ev.poly, component, steps, multiplier);
+    else BlurScalarsTri(ev.mod, *ev.incoming, component, steps, multiplier);
     const Tab<float>& blurred = ev.mod.blurResult;
     const int n = std::min(ev.N, blurred.Count());
     for (int k = 0; k < n; ++k) ev.offsets[k][axis] = blurred[k];
   }
 }
 
+namespace {
+
+// The polygon mesh's vertices move; the positions before and after are kept for display.
+void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
+  MNMesh& mm = *ev.poly;
+  kelvane& m = ev.mod;
+  m.positionsBefore.SetCount(ev.N);
+  m.positionsAfter.SetCount(ev.N);
+  const int n = std::min({ev.N, mm.VNum(), ev.offsets.Count(), stack.Count()});
+  for (int k = 0; k < n; ++k) {
+    m.positionsBefore[k] = mm.P(k);
+    const Point3& d = ev.offsets[k];
+    if (Length(d) != 0.0f) mm.P(k) += d * Inverse(stack[k]);
+    m.positionsAfter[k] = mm.P(k);
+  }
+}
+
+}  // namespace
+
 void WriteBackStage(TriEvaluation& ev) {
   const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
-  Mesh& mesh = ev.incoming->GetMesh();
-  const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), stack.Count()});
-  for (int k = 0; k < n; ++k) {
-    const Point3& d = ev.offsets[k];
-    if (Length(d) == 0.0f) continue;
-    mesh.verts[k] += d * Inverse(stack[k]);
+  if (ev.poly) {
+    WriteBackPoly(ev, stack);
+  } else {
+    Mesh& mesh = *ev.incoming;
+    const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), stack.Count()});
+    for (int k = 0; k < n; ++k) {
+      const Point3& d = ev.offsets[k];
+      if (Length(d) == 0.0f) continue;
+      mesh.verts[k] += d * Inverse(stack[k]);
+    }
   }
   ev.trace(L"ended mod\n");
 }
