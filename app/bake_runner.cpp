@@ -38,6 +38,16 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
       throw AppError("the result of '" + node + "' at frame " + std::to_string(frame) + " is not finite at vertex " +
                      std::to_string(v));
 }
+// Output folders are made on demand, like the files in them.
+void CreateOutputFolders(const BakeOptions& options) {
+  std::error_code ec;
+  for (const auto& out : {options.pc2, options.save})
+    if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
+  if (options.obj) {
+    const std::string given = options.obj->string();
+    fs::create_directories(!given.empty() && given.back() == '/' ? *options.obj : options.obj->parent_path(), ec);
+  }
+}
 }  // namespace
 
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
@@ -84,6 +94,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   bar.Finish();
 
   WrittenFiles written;
+  CreateOutputFolders(options);
   for (size_t n = 0; n < built.modified.size(); ++n) {
     const ModifiedNode& m = built.modified[n];
     if (options.pc2) {
@@ -92,10 +103,6 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
       written.Add(path);
     }
     if (options.obj) {
-      std::error_code ec;
-      const std::string given = options.obj->string();
-      if (!given.empty() && given.back() == '/' && !fs::is_directory(*options.obj, ec))
-        throw AppError("cannot write OBJ files to " + given + ": no such directory");
       for (int f = 0; f < frames; ++f) {
         const fs::path path = ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f);
         WriteObjFile(path, m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)));

@@ -58,7 +58,14 @@ void PrintSummary(const BakeResult& r, const MessageLog& log) {
   std::fprintf(stderr, "kelvane: baked %d frame%s, %d vertices, %d channel%s in %.3f s (%.2f ms per frame), %d message%s\n",
                r.frames, r.frames == 1 ? "" : "s", r.vertices, r.channels, r.channels == 1 ? "" : "s", r.seconds, perFrame,
                log.Total(), log.Total() == 1 ? "" : "s");
-  for (const auto& p : r.written) std::fprintf(stderr, "kelvane: wrote %s\n", p.string().c_str());
+  std::vector<std::string> objs;
+  for (const auto& p : r.written) {
+    if (p.extension() == ".obj") objs.push_back(p.string());
+    else std::fprintf(stderr, "kelvane: wrote %s\n", p.string().c_str());
+  }
+  if (objs.size() == 1) std::fprintf(stderr, "kelvane: wrote %s\n", objs[0].c_str());
+  if (objs.size() > 1)
+    std::fprintf(stderr, "kelvane: wrote %zu OBJ files, %s to %s\n", objs.size(), objs.front().c_str(), objs.back().c_str());
 }
 
 std::string TypeName(const ParamDef& d) {

@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
   std::string pc2, obj, save, load;
   CLI::App* bakeCmd = app.add_subcommand("bake", "evaluate a scene file over its frame range and write the results");
   bakeCmd->add_option("scene", bake.scene, "the scene file (JSON)")->required();
-  auto* start = bakeCmd->add_option("--start", "first frame (overrides the scene)");
-  auto* end = bakeCmd->add_option("--end", "last frame (overrides the scene)");
+  int startFrame = 0, endFrame = 0;
+  auto* start = bakeCmd->add_option("--start", startFrame, "first frame (overrides the scene)");
+  auto* end = bakeCmd->add_option("--end", endFrame, "last frame (overrides the scene)");
   bakeCmd->add_option("--pc2", pc2, "write a PC2 point cache of the result");
   bakeCmd->add_option("--obj", obj, "write OBJ files: a folder, or a pattern like out/frame_####.obj");
   bakeCmd->add_option("--save", save, "save the modifier with its reference data after the bake");
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
   if (*paramsCmd) return RunParamsCommand();
   if (*functionsCmd) return RunFunctionsCommand();
   if (*bakeCmd) {
-    if (start->count()) bake.start = start->as<int>();
-    if (end->count()) bake.end = end->as<int>();
+    if (start->count()) bake.start = startFrame;
+    if (end->count()) bake.end = endFrame;
     if (!pc2.empty()) bake.pc2 = pc2;
     if (!obj.empty()) bake.obj = obj;
     if (!save.empty()) bake.save = save;

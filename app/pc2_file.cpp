@@ -6,19 +6,9 @@
 #include "app/app_error.h"
 #include "app/atomic_file.h"
 #include "app/binary_file.h"
+#include "pointcache/pc2_format.h"
 
 namespace {
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
-float ReadF32(const uint8_t* p) {
-  const uint32_t u = ReadU32(p);
-  float f;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
 // Writes little-endian values into a buffer sized up front.
 class ByteWriter {
  public:
@@ -43,35 +33,35 @@ class ByteWriter {
 }  // namespace
 
 PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name) {
-  if (bytes.size() < kPC2HeaderBytes)
-    throw AppError(name + ": not a PC2 file (" + std::to_string(bytes.size()) + " bytes, the header needs 32)");
-  if (std::memcmp(bytes.data(), kPC2Signature, sizeof kPC2Signature) != 0)
+  if (bytes.size() >= sizeof kPC2Signature && std::memcmp(bytes.data(), kPC2Signature, sizeof kPC2Signature) != 0)
     throw AppError(name + ": not a PC2 file (no POINTCACHE2 signature)");
-  PointCacheData data;
-  data.numPoints = ReadI32(bytes.data() + 16);
-  data.startFrame = ReadF32(bytes.data() + 20);
-  data.sampleRate = ReadF32(bytes.data() + 24);
-  data.numSamples = ReadI32(bytes.data() + 28);
-  if (data.numPoints < 0 || data.numSamples < 0)
-    throw AppError(name + ": negative point or sample count in the PC2 header");
-  if (!std::isfinite(data.startFrame) || !std::isfinite(data.sampleRate))
-    throw AppError(name + ": non-finite start frame or sample rate in the PC2 header");
-  // Compare counts with the bytes held before allocating; division avoids overflow.
-  const uint64_t available = (bytes.size() - kPC2HeaderBytes) / 12;
-  const uint64_t n = static_cast<uint64_t>(data.numPoints), s = static_cast<uint64_t>(data.numSamples);
-  if (n != 0 && s > available / n)
-    throw AppError(name + ": truncated PC2 file: the header announces " + std::to_string(n) + " points x " +
-                   std::to_string(s) + " samples but the file holds " + std::to_string(bytes.size()) + " bytes");
-  const size_t count = static_cast<size_t>(n * s);
-  std::vector<Point3> points(count);
-  const uint8_t* p = bytes.data() + kPC2HeaderBytes;
-  for (size_t i = 0; i < count; ++i, p += 12) {
-    points[i] = {ReadF32(p), ReadF32(p + 4), ReadF32(p + 8)};
-    if (!IsFinite(points[i]))
-      throw AppError(name + ": non-finite position in sample " + std::to_string(i / n) + ", point " +
-                     std::to_string(i % n));
+  PC2Contents contents;
+  switch (ParsePC2(bytes, contents)) {
+    case PC2LayoutError::kNone: break;
+    case PC2LayoutError::kShortHeader:
+      throw AppError(name + ": not a PC2 file (" + std::to_string(bytes.size()) + " bytes, the header needs 32)");
+    case PC2LayoutError::kBadCount: {
+      PC2Header h;
+      DecodePC2Header(bytes, h);
+      throw AppError(name + ": the PC2 header announces " + std::to_string(h.numPoints) + " points and " +
+                     std::to_string(h.numSamples) + " samples; both must be positive");
+    }
+    case PC2LayoutError::kTruncated: {
+      PC2Header h;
+      DecodePC2Header(bytes, h);
+      throw AppError(name + ": truncated PC2 file: the header announces " + std::to_string(h.numPoints) + " points x " +
+                     std::to_string(h.numSamples) + " samples but the file holds " + std::to_string(bytes.size()) +
+                     " bytes");
+    }
   }
-  data.points = std::move(points);
+  if (!std::isfinite(contents.header.startFrame) || !std::isfinite(contents.header.sampleRate))
+    throw AppError(name + ": non-finite start frame or sample rate in the PC2 header");
+  PointCacheData data;
+  data.numPoints = contents.header.numPoints;
+  data.startFrame = contents.header.startFrame;
+  data.sampleRate = contents.header.sampleRate;
+  data.numSamples = contents.header.numSamples;
+  data.points = std::move(contents.samples);
   return data;
 }
 

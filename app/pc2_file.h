@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/point3.h"
+#include "pointcache/pc2_format.h"
 
-inline constexpr size_t kPC2HeaderBytes = 32;
 inline constexpr char kPC2Signature[12] = {'P', 'O', 'I', 'N', 'T', 'C', 'A', 'C', 'H', 'E', '2', '\0'};
 
 struct PointCacheData {
@@ -25,10 +25,11 @@ struct PointCacheData {
   const Point3* Sample(int s) const { return points.data() + static_cast<size_t>(s) * static_cast<size_t>(numPoints); }
 };
 
-// Decodes a whole file's bytes. Throws AppError, prefixed with `name`, for a short header,
-// a wrong signature, negative counts, a data block shorter than the header announces
-// (checked before anything is allocated) or a non-finite value. Bytes after the data block
-// are ignored.
+// Decodes a whole file's bytes with the point-cache layer's checks (counts against the
+// bytes held before allocating; a non-finite point reads as the origin). Throws AppError,
+// prefixed with `name`, for a wrong signature, a short header, a point or sample count of
+// 0 or below, a data block shorter than the header announces, or a non-finite start frame
+// or sample rate. Bytes after the data block are ignored.
 PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name);
 PointCacheData ReadPC2File(const std::filesystem::path& path);
 

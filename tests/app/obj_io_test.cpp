@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_error.h"
+#include "app/mesh_builder.h"
+#include "app/obj_reader.h"
+#include "app/obj_writer.h"
+#include "host/mn_mesh.h"
+
+namespace {
+
+constexpr const char* kQuadAndTriangle =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 0.5\n"
+    "f 1/1 2/2 3/3 4/4\nf 2/2 5/5 3/3\n";
+
+TEST(ObjReader, KeepsVertexOrderPolygonsAndPerCornerUVs) {
+  const PolyMeshData m = ParseObjText(kQuadAndTriangle, "t.obj");
+  ASSERT_EQ(m.NumVerts(), 5);
+  EXPECT_EQ(m.positions[4], Point3(2, 0, 0));
+  EXPECT_EQ(m.faceSizes, (std::vector<int>{4, 3}));
+  EXPECT_EQ(m.cornerVerts, (std::vector<int>{0, 1, 2, 3, 1, 4, 2}));
+  EXPECT_EQ(m.cornerUVs, (std::vector<int>{0, 1, 2, 3, 1, 4, 2}));
+  EXPECT_EQ(m.uvs[4], Point3(0.5f, 0.5f, 0));
+  EXPECT_EQ(m.NumTriangles(), 3);
+}
+
+TEST(ObjReader, MeshWithoutTextureCoordinatesHasNoUVs) {
+  const PolyMeshData m = ParseObjText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "t.obj");
+  EXPECT_FALSE(m.HasUVs());
+  EXPECT_TRUE(m.cornerUVs.empty());
+}
+
+TEST(ObjReader, RefusesBrokenFiles) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "no vertices"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "names vertex"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/4 3/1\n", "texture coordinate"},
+      {"v 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n", "non-finite"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseObjText(c.text, "bad.obj");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const AppError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("bad.obj", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(ObjReader, MissingFileIsOneClearError) {
+  try {
+    ReadObjFile("/nonexistent/dir/mesh.obj");
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read /nonexistent/dir/mesh.obj: no such file");
+  }
+}
+
+TEST(ObjWriter, WrittenTextReadsBackToTheSameMeshAndFloats) {
+  PolyMeshData m = ParseObjText(kQuadAndTriangle, "t.obj");
+  std::vector<Point3> moved = m.positions;
+  moved[2] = {0.1f, 1.0f / 3.0f, -7.25e-5f};
+  const PolyMeshData back = ParseObjText(FormatObj(m, moved), "back.obj");
+  EXPECT_EQ(back.positions, moved);
+  EXPECT_EQ(back.faceSizes, m.faceSizes);
+  EXPECT_EQ(back.cornerVerts, m.cornerVerts);
+  EXPECT_EQ(back.cornerUVs, m.cornerUVs);
+  EXPECT_EQ(back.uvs, m.uvs);
+}
+
+TEST(MeshBuilder, PolygonsBecomeFansWithHiddenInnerEdgesAndMatchingMapFaces) {
+  // A pentagon: fan (0,1,2) (0,2,3) (0,3,4); only the outline is visible.
+  const PolyMeshData m = ParseObjText(
+      "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0 .5\nf 1/5 2/4 3/3 4/2 5/1\n", "p.obj");
+  const Mesh mesh = BuildTriMesh(m);
+  ASSERT_EQ(mesh.getNumFaces(), 3);
+  const DWORD expectedVerts[3][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}};
+  const bool visible[3][3] = {{true, true, false}, {false, true, false}, {false, true, true}};
+  for (int f = 0; f < 3; ++f)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(mesh.faces[f].v[k], expectedVerts[f][k]);
+      EXPECT_EQ(mesh.faces[f].getEdgeVis(k), visible[f][k]) << f << " " << k;
+      EXPECT_EQ(mesh.mapFaces(1)[f].t[k], 4 - expectedVerts[f][k]);
+    }
+  EXPECT_TRUE(mesh.mapSupport(1));
+  EXPECT_EQ(mesh.getNumMapVerts(1), 5);
+}
+
+TEST(MeshBuilder, PolygonMeshKeepsPolygonsAndUVs) {
+  const PolyMeshData m = ParseObjText(kQuadAndTriangle, "t.obj");
+  MNMesh mm;
+  BuildPolyMesh(m, mm);
+  ASSERT_EQ(mm.FNum(), 2);
+  EXPECT_EQ(mm.f[0].Deg(), 4);
+  EXPECT_EQ(mm.f[1].vtx[1], 4);
+  ASSERT_TRUE(mm.MapActive(1));
+  EXPECT_EQ(mm.M(1)->F(1)->tv[1], 4);
+  EXPECT_TRUE(mm.M(1)->Consistent(mm.f));
+  EXPECT_TRUE(mm.EdgesFilled());
+}
+
+}  // namespace

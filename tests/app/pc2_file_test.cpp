@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/app_error.h"
+#include "app/pc2_animation.h"
+#include "app/pc2_file.h"
+
+namespace {
+
+PointCacheData TwoByThree() {
+  PointCacheData d;
+  d.numPoints = 2;
+  d.numSamples = 3;
+  d.startFrame = 5.0f;
+  d.sampleRate = 1.0f;
+  for (int s = 0; s < 3; ++s)
+    for (int v = 0; v < 2; ++v)
+      d.points.push_back({static_cast<float>(s), static_cast<float>(v), 0.1f * static_cast<float>(s + v)});
+  return d;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+TEST(PC2File, HeaderBytesAreTheFormatsLittleEndianLayout) {
+  const std::vector<uint8_t> bytes = EncodePC2(TwoByThree());
+  ASSERT_EQ(bytes.size(), 32u + 2 * 3 * 12);
+  EXPECT_EQ(std::memcmp(bytes.data(), "POINTCACHE2\0", 12), 0);
+  EXPECT_EQ(U32At(bytes, 12), 1u);
+  EXPECT_EQ(U32At(bytes, 16), 2u);
+  EXPECT_EQ(U32At(bytes, 20), 0x40A00000u);  // 5.0f
+  EXPECT_EQ(U32At(bytes, 24), 0x3F800000u);  // 1.0f
+  EXPECT_EQ(U32At(bytes, 28), 3u);
+  // Sample 2, vertex 1 at 32 + (2 * 2 + 1) * 12: x = 2.0f.
+  EXPECT_EQ(U32At(bytes, 32 + 5 * 12), 0x40000000u);
+}
+
+TEST(PC2File, RoundTripKeepsEveryValue) {
+  const PointCacheData d = TwoByThree();
+  const PointCacheData back = DecodePC2(EncodePC2(d), "t.pc2");
+  EXPECT_EQ(back.numPoints, 2);
+  EXPECT_EQ(back.numSamples, 3);
+  EXPECT_EQ(back.startFrame, 5.0f);
+  EXPECT_EQ(back.points, d.points);
+}
+
+TEST(PC2File, CorruptFilesEachGetTheirOwnError) {
+  const std::vector<uint8_t> good = EncodePC2(TwoByThree());
+  auto with = [&](size_t at, uint32_t v) {
+    std::vector<uint8_t> b = good;
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 20), "header needs 32"},
+      {"signature", with(0, 0x44414221), "no POINTCACHE2 signature"},
+      {"negative points", with(16, 0xFFFFFFFFu), "must be positive"},
+      {"zero samples", with(28, 0), "must be positive"},
+      {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), "truncated"},
+      {"huge counts", with(28, 0x7FFFFFFFu), "truncated"},
+      {"huge both", with(16, 0x7FFFFFFFu), "truncated"},
+      {"nan rate", with(24, 0x7FC00000u), "non-finite"},
+  };
+  for (const Case& c : cases) {
+    try {
+      DecodePC2(c.bytes, "bad.pc2");
+      ADD_FAILURE() << c.name;
+    } catch (const AppError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(PC2File, WritingIntoAMissingFolderFailsWithoutLeavingAFile) {
+  EXPECT_THROW(WritePC2File("/nonexistent/dir/out.pc2", TwoByThree()), AppError);
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/out.pc2"));
+}
+
+TEST(PC2Animation, SamplesByFrameStartAndRateAndHoldsTheEnds) {
+  PointCacheData d = TwoByThree();  // start frame 5
+  d.sampleRate = 2.0f;              // sample k at frame 5 + 2k
+  const PC2Animation anim(d);
+  std::vector<Point3> out;
+  struct Case {
+    double frame;
+    float x;  // sample position, equal to x of every point
+  };
+  const Case cases[] = {{0, 0.0f}, {5, 0.0f}, {6, 0.5f}, {7, 1.0f}, {8.5, 1.75f}, {9, 2.0f}, {40, 2.0f}};
+  for (const Case& c : cases) {
+    anim.SampleAt(static_cast<TimeValue>(c.frame * TICKS_PER_FRAME), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_FLOAT_EQ(out[1].x, c.x) << c.frame;
+    EXPECT_FLOAT_EQ(out[1].y, 1.0f);
+  }
+}
+
+}  // namespace
