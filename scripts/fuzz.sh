@@ -30,7 +30,7 @@ if ! [[ "$total_time" =~ ^[0-9]+$ ]]; then
 fi
 
 build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DKELVANE_FUZZ=ON -DKELVANE_TESTS=OFF -DKELVANE_SANITIZE=OFF -DKELVANE_WERROR=OFF >/dev/null
 cmake --build "$build" --target kelvane_fuzzers -j "$(nproc)"
 
