@@ -114,11 +114,11 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
     Point3 g, p;
     if (s.morphType != 0) {
       const Point3 l = d * (*tables.reference)[k];
-      g = l * Inverse((*tables.channel)[k]);
+      g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
       p = morphMode == 1 ? g * (*tables.stack)[k] : l;
     } else {
       g = d;
-      p = d * objectStack[k];
+      p = ev.stackIsIdentity ? d : d * objectStack[k];
     }
     ev.offsets[k] += (p * w) * a;
     ev.working.verts[k] += (g * w) * a;
@@ -133,13 +133,13 @@ void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const T
   const float mask = s.maskThroughProg == 0 ? e * m : 1.0f;
   if (s.morphType != 0) {
     const Point3 l = o * (*tables.reference)[k];
-    const Point3 g = l * Inverse((*tables.channel)[k]);
+    const Point3 g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
     const Point3 p = s.morphMode == 1 ? g * (*tables.stack)[k] : l;
     ev.offsets[k] += p * selection * mask;
     ev.working.verts[k] += g * selection;
   } else {
     const Point3 q = o * selection * mask;
     ev.working.verts[k] += q;
-    ev.offsets[k] += q * (*tables.stack)[k];
+    ev.offsets[k] += ev.stackIsIdentity ? q : q * (*tables.stack)[k];
   }
 }

@@ -76,6 +76,8 @@ StageResult StackTransformStage(TriEvaluation& ev) {
     return StageResult::kAbort;
   }
   FindMorphFlags(ev);
+  ev.stackIsIdentity = !ev.anyMorphType1;
+  ev.channelIsIdentity = true;
   if (ev.anyMorphType1) {
     auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
     kelvane& m = ev.mod;

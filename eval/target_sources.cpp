@@ -125,6 +125,7 @@ void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
   BuildSurfaceTransforms(ev.working, ev.N, StackSurfaceSettings(ev, mapChannel),
                          {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
                          {record->upEdgeVertex, record->upEdgeNeighbour}, ev.channelU, ev.channelV);
+  ev.channelIsIdentity = false;
 }
 
 SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target,

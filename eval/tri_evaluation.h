@@ -37,6 +37,9 @@ struct TriEvaluation {
   Tab<Matrix3> stackU, stackV;
   Tab<Matrix3> channelU, channelV;
   int morphUVDominance = 0;  // which stack table carries object-space offsets and undoes them
+  // Identity tables multiply exactly as the identity: the products are skipped.
+  bool stackIsIdentity = true;
+  bool channelIsIdentity = true;
   bool anyMorphMode1 = false;
   bool anyMorphType1 = false;
 

@@ -38,7 +38,7 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   for (int k = 0; k < n; ++k) {
     m.positionsBefore[k] = mm.P(k);
     const Point3& d = ev.offsets[k];
-    if (Length(d) != 0.0f) mm.P(k) += d * Inverse(stack[k]);
+    if (Length(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     m.positionsAfter[k] = mm.P(k);
   }
 }
@@ -55,7 +55,7 @@ void WriteBackStage(TriEvaluation& ev) {
     for (int k = 0; k < n; ++k) {
       const Point3& d = ev.offsets[k];
       if (Length(d) == 0.0f) continue;
-      mesh.verts[k] += d * Inverse(stack[k]);
+      mesh.verts[k] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     }
   }
   ev.trace(L"ended mod\n");

@@ -8,8 +8,7 @@
 #include "frames/weighted_edge_blend.h"
 
 void FillIdentity(Tab<Matrix3>& table, int n) {
-  table.SetCount(n);
-  table.Fill(Matrix3());
+  table.vec().assign(n > 0 ? static_cast<size_t>(n) : 0, Matrix3());
 }
 
 void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSettings& settings,

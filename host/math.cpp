@@ -18,8 +18,6 @@ DPoint3 Normalize(const DPoint3& p) {
   return p / len;
 }
 
-Matrix3::Matrix3() { IdentityMatrix(); }
-
 Matrix3 Matrix3::Zero() {
   Matrix3 r;
   std::memset(r.m, 0, sizeof(r.m));

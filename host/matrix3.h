@@ -17,7 +17,7 @@ class Matrix3 {
   uint32_t flags;
 
   // Identity with every identity flag set.
-  Matrix3();
+  Matrix3() : m{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}, flags(MAT_IDENT) {}
   // A matrix with all rows zero and the flags word cleared.
   static Matrix3 Zero();
   Matrix3(const Point3& r0, const Point3& r1, const Point3& r2, const Point3& r3);

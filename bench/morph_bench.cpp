@@ -1,0 +1,116 @@
+// Whole evaluations of the modifier on generated grids, against a plain linear blend of the
+// same targets as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "host/scene.h"
+#include "host/tri_object.h"
+#include "model/kelvane.h"
+#include "params/param_description.h"
+#include "params/param_ids.h"
+
+namespace {
+
+Mesh BenchGrid(int side) {
+  Mesh m;
+  m.setNumVerts(side * side);
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i)
+      m.verts[j * side + i] = {static_cast<float>(i), static_cast<float>(j), 0.1f * std::sin(0.3f * i) * std::cos(0.2f * j)};
+  m.setNumFaces(2 * (side - 1) * (side - 1));
+  int f = 0;
+  for (int j = 0; j + 1 < side; ++j)
+    for (int i = 0; i + 1 < side; ++i) {
+      const DWORD a = j * side + i, b = a + 1, c = a + side + 1, d = a + side;
+      m.faces[f].setVerts(a, b, c);
+      m.faces[f++].setEdgeVisFlags(true, true, false);
+      m.faces[f].setVerts(a, c, d);
+      m.faces[f++].setEdgeVisFlags(false, true, true);
+    }
+  return m;
+}
+
+Mesh TargetOf(const Mesh& base, int channel) {
+  Mesh t = base;
+  for (int k = 0; k < t.getNumVerts(); ++k) t.verts[k].z += 0.01f * static_cast<float>((k + channel) % 7);
+  return t;
+}
+
+struct BenchScene {
+  BenchScene(int side, int channels, int morphType) : base(BenchGrid(side)) {
+    auto* obj = new TriObject();
+    obj->mesh = base;
+    node = scene.CreateNode(L"base", obj);
+    mod = new kelvane();
+    scene.ApplyModifier(node, mod);
+    for (int c = 0; c < channels; ++c) {
+      targets.push_back(TargetOf(base, c));
+      auto* tobj = new TriObject();
+      tobj->mesh = targets.back();
+      INode* tnode = scene.CreateNode(L"t" + std::to_wstring(c), tobj);
+      kVaneLocalData* ch = mod->LDL.Append(std::make_unique<kVaneLocalData>());
+      ch->ProgTargs.Append(std::make_unique<vLocalMeshData>());
+      mod->RecountTargetReferences();
+      mod->ReplaceReference(mod->TargetReferenceIndex(c, 0), tnode);
+    }
+    for (const ParamDef& d : KelvaneParamDescription().params)
+      if (d.isTab) mod->pblock2->SetCount(d.id, channels);
+    for (int c = 0; c < channels; ++c) {
+      mod->pblock2->SetValue(param::EnabledList, 0, 1, c);
+      mod->pblock2->SetValue(param::WeightList, 0, 0.5f, c);
+      mod->pblock2->SetValue(param::MorphType, 0, morphType, c);
+    }
+    node->EvalWorldState(0);  // caches the reference and the targets
+  }
+  Scene scene;
+  Mesh base;
+  std::vector<Mesh> targets;
+  INode* node = nullptr;
+  kelvane* mod = nullptr;
+};
+
+void BM_Evaluate(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  BenchScene s(side, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    const ObjectState& os = s.node->EvalWorldState(0);
+    benchmark::DoNotOptimize(static_cast<TriObject*>(os.obj)->mesh.verts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// The baseline: copy the mesh and add weight * (target - base) for every channel.
+void BM_LinearBlend(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const int channels = static_cast<int>(state.range(1));
+  const Mesh base = BenchGrid(side);
+  std::vector<Mesh> targets;
+  for (int c = 0; c < channels; ++c) targets.push_back(TargetOf(base, c));
+  for (auto _ : state) {
+    Mesh out = base;
+    for (const Mesh& t : targets)
+      for (int k = 0; k < out.getNumVerts(); ++k) out.verts[k] += (t.verts[k] - base.verts[k]) * 0.5f;
+    benchmark::DoNotOptimize(out.verts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// Sides of about 10k, 100k and 1M vertices; 1 and 10 channels; object and surface space.
+void EvaluateArgs(benchmark::internal::Benchmark* b) {
+  for (int side : {100, 317, 1000})
+    for (int channels : {1, 10})
+      for (int morphType : {0, 1}) b->Args({side, channels, morphType});
+}
+
+void BlendArgs(benchmark::internal::Benchmark* b) {
+  for (int side : {100, 317, 1000})
+    for (int channels : {1, 10}) b->Args({side, channels});
+}
+
+BENCHMARK(BM_Evaluate)->Apply(EvaluateArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinearBlend)->Apply(BlendArgs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
