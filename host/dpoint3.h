@@ -35,4 +35,8 @@ inline DPoint3 CrossProd(const DPoint3& a, const DPoint3& b) { return a ^ b; }
 inline double Length(const DPoint3& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
 
 // A vector of zero or non-finite length normalises to (0, 0, 0).
-DPoint3 Normalize(const DPoint3& p);
+inline DPoint3 Normalize(const DPoint3& p) {
+  const double len = Length(p);
+  if (!(len > 0.0) || !std::isfinite(len)) return {0.0, 0.0, 0.0};
+  return p / len;
+}

@@ -5,19 +5,6 @@
 #include "host/matrix3.h"
 #include "host/point3.h"
 
-Point3 Normalize(const Point3& p) {
-  const float len = Length(p);
-  if (!(len > 0.0f) || !std::isfinite(len)) return {0.0f, 0.0f, 0.0f};
-  const Point3 r = p / len;
-  return IsFinite(r) ? r : Point3{0.0f, 0.0f, 0.0f};
-}
-
-DPoint3 Normalize(const DPoint3& p) {
-  const double len = Length(p);
-  if (!(len > 0.0) || !std::isfinite(len)) return {0.0, 0.0, 0.0};
-  return p / len;
-}
-
 Matrix3 Matrix3::Zero() {
   Matrix3 r;
   std::memset(r.m, 0, sizeof(r.m));

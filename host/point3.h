@@ -34,12 +34,19 @@ inline Point3 CrossProd(const Point3& a, const Point3& b) { return a ^ b; }
 inline float LengthSquared(const Point3& p) { return p.x * p.x + p.y * p.y + p.z * p.z; }
 inline float Length(const Point3& p) { return std::sqrt(LengthSquared(p)); }
 
-// A vector of zero, subnormal-underflowing or non-finite length normalises to (0, 0, 0),
-// so no NaN or infinity leaves this function.
-Point3 Normalize(const Point3& p);
-// Same as Normalize; the host names both.
-inline Point3 FNormalize(const Point3& p) { return Normalize(p); }
 
 inline bool IsFinite(const Point3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
+
+// A vector of zero, subnormal-underflowing or non-finite length normalises to (0, 0, 0),
+// so no NaN or infinity leaves this function.
+inline Point3 Normalize(const Point3& p) {
+  const float len = Length(p);
+  if (!(len > 0.0f) || !std::isfinite(len)) return {0.0f, 0.0f, 0.0f};
+  const Point3 r = p / len;
+  return IsFinite(r) ? r : Point3{0.0f, 0.0f, 0.0f};
+}
+// Same as Normalize; the host names both.
+inline Point3 FNormalize(const Point3& p) { return Normalize(p); }
+
