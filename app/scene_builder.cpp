@@ -183,13 +183,16 @@ class Builder {
   }
 
   void ApplyModifier() {
-    built_.modifier = new kelvane();
     std::set<std::string> seen;
     for (size_t i = 0; i < spec_.modifierNodes.size(); ++i) {
       const std::string& name = spec_.modifierNodes[i];
       const std::string where = "modifier.nodes[" + std::to_string(i) + "]";
       NodeNamed(name, where);
       if (!seen.insert(name).second) Fail(At(where), "the modifier is already on '" + name + "'");
+    }
+    // The scene owns the modifier from its first application on.
+    built_.modifier = new kelvane();
+    for (const std::string& name : spec_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
       built_.modified.push_back({node, name, topologies_[name]});
