@@ -18,7 +18,10 @@ std::string Reason() { return std::strerror(errno); }
 // A fresh temporary name beside the destination; mkstemp makes it exclusively.
 std::string TemporaryTemplate(const fs::path& path) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  return (dir / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
+  std::string name = path.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".tmp.XXXXXX");
+  return (dir / name).string();
 }
 }  // namespace
 

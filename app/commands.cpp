@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/app_error.h"
 #include "app/bake_runner.h"
 #include "app/message_log.h"
@@ -79,7 +81,7 @@ std::string DefaultText(const ParamDef& d) {
   switch (d.type) {
     case TYPE_FLOAT: std::snprintf(buf, sizeof buf, "%g", d.defaultFloat); return buf;
     case TYPE_INODE: return "none";
-    case TYPE_STRING: return "\"" + ToUtf8(d.defaultString) + "\"";
+    case TYPE_STRING: return nlohmann::json(ToUtf8(d.defaultString)).dump();
     default: return std::to_string(d.defaultInt);
   }
 }

@@ -75,8 +75,12 @@ void CliSceneTest::WriteScene(const nlohmann::json& scene, const std::string& na
 namespace {
 std::string Quoted(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+  for (char c : s) {
+    if (c == '\'') q.append("'\\''");
+    else q.push_back(c);
+  }
+  q.push_back('\'');
+  return q;
 }
 
 std::string Slurp(const fs::path& p) {
@@ -91,8 +95,8 @@ CliResult CliSceneTest::Run(const std::vector<std::string>& args) const {
   const fs::path out = fs::temp_directory_path() / ("kelvane_cli_out_" + std::to_string(getpid()));
   const fs::path err = fs::temp_directory_path() / ("kelvane_cli_err_" + std::to_string(getpid()));
   std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(KELVANE_CLI_PATH);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+  for (const std::string& a : args) command.append(" ").append(Quoted(a));
+  command.append(" >").append(Quoted(out.string())).append(" 2>").append(Quoted(err.string())).append(" </dev/null");
   const int status = std::system(command.c_str());
   CliResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
