@@ -156,7 +156,8 @@ class Session {
         if (target->targetNode) {
           const auto& deps = target->targetNode->Dependents();
           Require(std::find(deps.begin(), deps.end(), mod_) != deps.end(), "node without the modifier as dependent");
-          Require(std::find(live_.begin(), live_.end(), target->targetNode) != live_.end(), "deleted node held");
+          Require(target->targetNode == base_ || std::find(live_.begin(), live_.end(), target->targetNode) != live_.end(),
+                  "deleted node held");
         }
         Require(target->targetIndexEquivalences.Count() == target->targetIndexEquivalenceCount, "equivalence count");
       }
@@ -187,11 +188,12 @@ class Session {
       default: return 1 + (kind >> 3) % 5;
     }
   }
-  // The modifier's own node is never offered: a node that is its own target is a cycle the
-  // host would refuse to build.
+  // The modifier's own node is offered too: a node that is its own target must not hang or
+  // crash the evaluation.
   INode* PickNode(Bytes& in) {
     const uint8_t k = in.Byte();
     if (k % 8 == 0 || live_.empty()) return nullptr;
+    if (k % 8 == 1) return base_;
     return live_[static_cast<size_t>(k) % live_.size()];
   }
   std::wstring PickString(Bytes& in) {

@@ -1,10 +1,13 @@
 // Adding, replacing, deleting and swapping channels and targets. Every change of a list is
 // followed by RecountTargetReferences, and target nodes are (re)registered as host
 // references at their reference index, so GetReference and the nodes' dependents agree.
+#include <algorithm>
+
 #include "host/node.h"
 #include "script/channel_creation.h"
 #include "script/data_feedback_refresh.h"
 #include "script/kelvane_fp.h"
+#include "script/mesh_enum_proc.h"
 
 kVaneLocalData* ChannelForAdding(kelvane& mod, int whichChannel, bool* created) {
   if (created) *created = false;
@@ -30,11 +33,22 @@ void ReleaseTargetReference(kelvane& mod, int channel, int position) {
   mod.ReplaceReference(mod.TargetReferenceIndex(channel, position), nullptr);
 }
 
+namespace {
+// True when node's pipeline already depends on the modifier (the modifier is on its stack,
+// or on the stack of a node one of its own targets evaluates). Such a node as a target
+// would make evaluating it evaluate itself without end.
+bool WouldFormCycle(kelvane& mod, INode* node) {
+  MeshEnumProc dependents;
+  mod.DoEnumDependents(&dependents);
+  return std::find(dependents.Nodes.begin(), dependents.Nodes.end(), node) != dependents.Nodes.end();
+}
+}  // namespace
+
 void KelvaneFP::AddMorphTarget(INode* target, int whichChannel) {
   const Tracer trace = Trace();
   trace(L"AddMorphTarget\n");
   trace(L"GetChannelCount(): %d\n", mod_.LDL.Count());
-  if (!target) return;
+  if (!target || WouldFormCycle(mod_, target)) return;
   kVaneLocalData* channel = ChannelForAdding(mod_, whichChannel, nullptr);
   if (!channel) return;
   vLocalMeshData* record = AppendTarget(mod_, *channel);
@@ -45,7 +59,7 @@ void KelvaneFP::AddMorphTarget(INode* target, int whichChannel) {
 }
 
 void KelvaneFP::ReplaceMorphTarget(INode* target, int whichChannel, int whichTarget) {
-  if (!target) return;
+  if (!target || WouldFormCycle(mod_, target)) return;
   bool created = false;
   kVaneLocalData* channel = ChannelForAdding(mod_, whichChannel, &created);
   if (!channel) return;

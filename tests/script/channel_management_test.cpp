@@ -82,6 +82,27 @@ TEST_F(ChannelManagementTest, AddingRefusesMissingNodesAndChannelsPastTheNext) {
   ExpectReferencesMatchTargets();
 }
 
+TEST_F(ChannelManagementTest, NodesWhosePipelineHoldsTheModifierAreRefusedAsTargets) {
+  AddTarget(L"a", 1);
+  // A second node whose own modifier takes the base node as its target depends on mod too.
+  INode* indirect = Target(L"indirect");
+  auto* other = new kelvane();
+  scene.ApplyModifier(indirect, other);
+  Call(kvAddMorphTarget, {N(base), I(1)});
+  EXPECT_EQ(mod->LDL[0]->ProgTargs.Count(), 1);
+  FPValue ignored;
+  FPParams args{N(base), I(1)};
+  other->GetInterface(KELVANE_FP_INTERFACE_ID)->Invoke(kvAddMorphTarget, 0, ignored, &args);
+  ASSERT_EQ(other->numTargetRefs, 1);
+  const std::wstring before = Snapshot(*mod);
+  Call(kvAddMorphTarget, {N(base), I(2)});
+  Call(kvAddMorphTarget, {N(indirect), I(1)});
+  Call(kvReplaceMorphTarget, {N(base), I(1), I(1)});
+  Call(kvReplaceMorphTarget, {N(indirect), I(1), I(1)});
+  EXPECT_EQ(Snapshot(*mod), before);
+  base->EvalWorldState(0);  // finishes: no target evaluates the base node
+}
+
 TEST_F(ChannelManagementTest, SameNodeInTwoTargetsStaysRegisteredUntilBothLetGo) {
   INode* a = AddTarget(L"a", 1);
   Call(kvAddMorphTarget, {N(a), I(2)});
