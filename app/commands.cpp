@@ -13,7 +13,7 @@
 #include "app/modifier_archive.h"
 #include "app/published_caller.h"
 #include "app/scene_builder.h"
-#include "app/scene_spec.h"
+#include "app/scene_description.h"
 #include "app/statement_message.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
@@ -126,21 +126,21 @@ int RunBakeCommand(const BakeCommand& command) {
   auto channelNames = std::make_shared<std::vector<std::string>>();
   try {
     MessageRouting routing(log, command.trace, channelNames);
-    const SceneSpec spec = ReadSceneFile(command.scene);
+    const SceneDescription description = ReadSceneFile(command.scene);
     std::optional<ModifierArchive> archive;
     if (command.load) archive = ReadModifierArchive(*command.load);
-    BuiltScene built = BuildScene(spec, archive ? &*archive : nullptr);
+    BuiltScene built = BuildScene(description, archive ? &*archive : nullptr);
     *channelNames = built.channelNames;
     if (command.trace) built.modifier->pblock2->SetValue(param::DebugOn, 0, 1);
     if (!command.quiet)
       for (const std::string& line : built.callResults) std::printf("%s\n", line.c_str());
 
     BakeOptions options;
-    options.startFrame = command.start.value_or(spec.startFrame.value_or(0));
-    options.endFrame = command.end.value_or(spec.endFrame.value_or(DefaultEndFrame(built, options.startFrame)));
-    options.pc2 = command.pc2 ? command.pc2 : spec.pc2Output;
-    options.obj = command.obj ? command.obj : spec.objOutput;
-    options.save = command.save ? command.save : spec.saveOutput;
+    options.startFrame = command.start.value_or(description.startFrame.value_or(0));
+    options.endFrame = command.end.value_or(description.endFrame.value_or(DefaultEndFrame(built, options.startFrame)));
+    options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
+    options.obj = command.obj ? command.obj : description.objOutput;
+    options.save = command.save ? command.save : description.saveOutput;
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);

@@ -39,7 +39,7 @@ const std::map<std::string, std::string>& TargetSetters() {
   return setters;
 }
 
-void SelectTri(Mesh& mesh, const SelectionSpec& sel) {
+void SelectTri(Mesh& mesh, const SelectionDescription& sel) {
   const int n = mesh.getNumVerts();
   mesh.vertSel.SetSize(n);
   for (int v : sel.vertices) mesh.vertSel.Set(v);
@@ -63,7 +63,7 @@ void SelectTri(Mesh& mesh, const SelectionSpec& sel) {
   }
 }
 
-void SelectPoly(MNMesh& mm, const SelectionSpec& sel) {
+void SelectPoly(MNMesh& mm, const SelectionDescription& sel) {
   std::vector<char> on(static_cast<size_t>(mm.VNum()), 0);
   for (int v : sel.vertices) on[static_cast<size_t>(v)] = 1;
   for (int v = 0; v < mm.VNum(); ++v) mm.v[v].SetFlag(MN_SEL, on[static_cast<size_t>(v)] != 0);
@@ -86,7 +86,7 @@ void SelectPoly(MNMesh& mm, const SelectionSpec& sel) {
 
 class Builder {
  public:
-  Builder(const SceneSpec& spec, const ModifierArchive* archive) : spec_(spec), archive_(archive) {}
+  Builder(const SceneDescription& description, const ModifierArchive* archive) : description_(description), archive_(archive) {}
 
   BuiltScene Run() {
     BuildNodes();
@@ -94,38 +94,38 @@ class Builder {
     if (archive_) {
       RestoreFromArchive();
     } else {
-      for (size_t c = 0; c < spec_.channels.size(); ++c) AddChannel(spec_.channels[c], static_cast<int>(c) + 1);
+      for (size_t c = 0; c < description_.channels.size(); ++c) AddChannel(description_.channels[c], static_cast<int>(c) + 1);
       SizeChannelLists();
-      for (size_t c = 0; c < spec_.channels.size(); ++c) ApplyChannelSettings(spec_.channels[c], static_cast<int>(c));
-      for (const ParamSetting& p : spec_.parameters) built_.params->Set(p.name, p.value, p.where);
+      for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
-      for (const CallSpec& call : spec_.calls)
+      for (const CallDescription& call : description_.calls)
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
     return std::move(built_);
   }
 
  private:
-  const NodeSpec* FindNodeSpec(const std::string& name) const {
-    for (const NodeSpec& n : spec_.nodes)
+  const NodeDescription* FindNodeDescription(const std::string& name) const {
+    for (const NodeDescription& n : description_.nodes)
       if (n.name == name) return &n;
     return nullptr;
   }
   std::vector<std::string> NodeNames() const {
     std::vector<std::string> names;
-    for (const NodeSpec& n : spec_.nodes) names.push_back(n.name);
+    for (const NodeDescription& n : description_.nodes) names.push_back(n.name);
     return names;
   }
-  const NodeSpec& NodeNamed(const std::string& name, const std::string& where) const {
-    const NodeSpec* n = FindNodeSpec(name);
-    if (!n) Fail(spec_.file.string() + ": " + where, "no node named '" + name + "'" + DidYouMean(name, NodeNames()));
+  const NodeDescription& NodeNamed(const std::string& name, const std::string& where) const {
+    const NodeDescription* n = FindNodeDescription(name);
+    if (!n) Fail(description_.file.string() + ": " + where, "no node named '" + name + "'" + DidYouMean(name, NodeNames()));
     return *n;
   }
-  std::string At(const std::string& where) const { return spec_.file.string() + ": " + where; }
+  std::string At(const std::string& where) const { return description_.file.string() + ": " + where; }
 
   // Nodes read in --load mode: the ones the modifier sits on and those node parameters name.
   std::set<std::string> NeededNodes() const {
-    std::set<std::string> needed(spec_.modifierNodes.begin(), spec_.modifierNodes.end());
+    std::set<std::string> needed(description_.modifierNodes.begin(), description_.modifierNodes.end());
     for (const json& r : archive_->parameters)
       if (r.is_object() && r.value("name", "") == "ReferenceObject" && r.contains("value") && r["value"].is_string())
         needed.insert(r["value"].get<std::string>());
@@ -134,13 +134,13 @@ class Builder {
 
   void BuildNodes() {
     const std::set<std::string> needed = archive_ ? NeededNodes() : std::set<std::string>();
-    for (const NodeSpec& n : spec_.nodes) {
+    for (const NodeDescription& n : description_.nodes) {
       if (archive_ && !needed.count(n.name)) continue;
       BuildNode(n);
     }
   }
 
-  void BuildNode(const NodeSpec& n) {
+  void BuildNode(const NodeDescription& n) {
     PolyMeshData data = ReadObjFile(n.obj);
     const int count = data.NumVerts();
     if (n.selection) {
@@ -184,15 +184,15 @@ class Builder {
 
   void ApplyModifier() {
     std::set<std::string> seen;
-    for (size_t i = 0; i < spec_.modifierNodes.size(); ++i) {
-      const std::string& name = spec_.modifierNodes[i];
+    for (size_t i = 0; i < description_.modifierNodes.size(); ++i) {
+      const std::string& name = description_.modifierNodes[i];
       const std::string where = "modifier.nodes[" + std::to_string(i) + "]";
       NodeNamed(name, where);
       if (!seen.insert(name).second) Fail(At(where), "the modifier is already on '" + name + "'");
     }
     // The scene owns the modifier from its first application on.
     built_.modifier = new kelvane();
-    for (const std::string& name : spec_.modifierNodes) {
+    for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
       built_.modified.push_back({node, name, topologies_[name]});
@@ -213,12 +213,12 @@ class Builder {
     }
   }
 
-  void AddChannel(const ChannelSpec& c, int channel) {
+  void AddChannel(const ChannelDescription& c, int channel) {
     built_.channelNames.push_back(c.name);
     for (size_t t = 0; t < c.targets.size(); ++t) {
-      const TargetSpec& target = c.targets[t];
+      const TargetDescription& target = c.targets[t];
       if (!target.node.empty()) {
-        const NodeSpec& n = NodeNamed(target.node, target.where + ".node");
+        const NodeDescription& n = NodeNamed(target.node, target.where + ".node");
         CheckFits(vertexCounts_.at(n.name), "target node '" + n.name + "'", target.where);
         built_.ops->Call("AddMorphTarget", {FPValue::Node(built_.scene->FindNode(FromUtf8(n.name))), FPValue::Int(channel)},
                          At(target.where));
@@ -243,18 +243,18 @@ class Builder {
   // The script side's bookkeeping: every list parameter holds one entry per channel; a
   // declared channel is enabled with weight 1 and its lists name its targets.
   void SizeChannelLists() {
-    const int channels = static_cast<int>(spec_.channels.size());
+    const int channels = static_cast<int>(description_.channels.size());
     IParamBlock2& block = *built_.modifier->pblock2;
     for (const ParamDef& d : block.GetDesc()->params)
       if (d.isTab) block.SetCount(d.id, channels);
     for (int c = 0; c < channels; ++c) {
-      const ChannelSpec& spec = spec_.channels[static_cast<size_t>(c)];
-      const std::string where = At(spec.where);
+      const ChannelDescription& description = description_.channels[static_cast<size_t>(c)];
+      const std::string where = At(description.where);
       built_.params->SetEntry("EnabledList", c, 1, where);
       built_.params->SetEntry("WeightList", c, 1.0, where);
-      built_.params->SetEntry("NumSubtargets", c, static_cast<int>(spec.targets.size()), where);
-      if (!spec.name.empty()) built_.params->SetEntry("TargetNames", c, spec.name, where);
-      for (const TargetSpec& t : spec.targets)
+      built_.params->SetEntry("NumSubtargets", c, static_cast<int>(description.targets.size()), where);
+      if (!description.name.empty()) built_.params->SetEntry("TargetNames", c, description.name, where);
+      for (const TargetDescription& t : description.targets)
         if (!t.node.empty()) {
           built_.params->SetEntry("TargetList", c, t.node, where);
           break;
@@ -262,7 +262,7 @@ class Builder {
     }
   }
 
-  void ApplyChannelSettings(const ChannelSpec& c, int position) {
+  void ApplyChannelSettings(const ChannelDescription& c, int position) {
     for (const ParamSetting& s : c.settings) {
       const auto property = ChannelProperties().find(s.name);
       if (property != ChannelProperties().end())
@@ -298,7 +298,7 @@ class Builder {
     }
   }
 
-  const SceneSpec& spec_;
+  const SceneDescription& description_;
   const ModifierArchive* archive_;
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
@@ -306,4 +306,4 @@ class Builder {
 };
 }  // namespace
 
-BuiltScene BuildScene(const SceneSpec& spec, const ModifierArchive* archive) { return Builder(spec, archive).Run(); }
+BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive) { return Builder(description, archive).Run(); }

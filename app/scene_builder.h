@@ -10,8 +10,8 @@
 // read.
 #include "app/built_scene.h"
 #include "app/modifier_archive.h"
-#include "app/scene_spec.h"
+#include "app/scene_description.h"
 
 // Throws AppError for anything that does not fit: unknown names, a file that cannot be
 // read, vertex counts that differ from the mesh the modifier sits on.
-BuiltScene BuildScene(const SceneSpec& spec, const ModifierArchive* archive = nullptr);
+BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive = nullptr);

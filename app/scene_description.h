@@ -12,19 +12,19 @@
 
 #include "host/matrix3.h"
 
-struct SelectionSpec {
+struct SelectionDescription {
   std::string level = "object";  // object, vertex, edge or face
   std::vector<int> vertices;     // selected vertices (vertex level) or all corners of selected faces
   std::vector<float> soft;       // one weight per vertex, or empty
 };
 
-struct NodeSpec {
+struct NodeDescription {
   std::string name;
   std::filesystem::path obj;
   bool poly = false;  // a polygon-mesh object instead of a triangle mesh
   std::optional<std::filesystem::path> animation;  // PC2 below the modifier
   std::optional<Matrix3> transform;
-  std::optional<SelectionSpec> selection;
+  std::optional<SelectionDescription> selection;
   bool hidden = false;
   std::string where;  // "nodes[2]", for messages
 };
@@ -37,38 +37,38 @@ struct ParamSetting {
   std::string where;
 };
 
-struct TargetSpec {
+struct TargetDescription {
   std::string node;                 // a scene node, or
   std::filesystem::path pc2;        // a point-cache file
   nlohmann::json options;           // name, enabled, multiplier, offset, cache, morphMode, preload
   std::string where;
 };
 
-struct ChannelSpec {
+struct ChannelDescription {
   std::string name;
-  std::vector<TargetSpec> targets;
+  std::vector<TargetDescription> targets;
   std::vector<ParamSetting> settings;  // per-channel list parameters and channel properties
   std::string where;
 };
 
-struct CallSpec {
+struct CallDescription {
   std::string function;
   nlohmann::json args;  // an array
   std::string where;
 };
 
-struct SceneSpec {
+struct SceneDescription {
   std::filesystem::path file;  // the scene file; relative paths inside resolve against its folder
-  std::vector<NodeSpec> nodes;
+  std::vector<NodeDescription> nodes;
   std::vector<std::string> modifierNodes;
   std::vector<ParamSetting> parameters;
-  std::vector<ChannelSpec> channels;
-  std::vector<CallSpec> calls;
+  std::vector<ChannelDescription> channels;
+  std::vector<CallDescription> calls;
   std::optional<int> startFrame, endFrame;
   std::optional<std::filesystem::path> pc2Output, objOutput, saveOutput;
 };
 
 // Reads and checks a scene file. Throws AppError with "FILE:LINE:COLUMN: ..." for
 // malformed JSON and "FILE: WHERE: ..." for a value of the wrong shape or an unknown key.
-SceneSpec ReadSceneFile(const std::filesystem::path& path);
-SceneSpec ParseSceneText(const std::string& text, const std::filesystem::path& path);
+SceneDescription ReadSceneFile(const std::filesystem::path& path);
+SceneDescription ParseSceneText(const std::string& text, const std::filesystem::path& path);

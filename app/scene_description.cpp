@@ -1,4 +1,4 @@
-#include "app/scene_spec.h"
+#include "app/scene_description.h"
 
 #include <cmath>
 #include <set>
@@ -90,9 +90,9 @@ Matrix3 ReadTransform(const Reader& r, const json& j, const std::string& where) 
   return tm;
 }
 
-SelectionSpec ReadSelection(const Reader& r, const json& j, const std::string& where) {
+SelectionDescription ReadSelection(const Reader& r, const json& j, const std::string& where) {
   r.CheckKeys(j, where, {"level", "vertices", "soft"});
-  SelectionSpec s;
+  SelectionDescription s;
   if (j.contains("level")) {
     s.level = r.String(j["level"], where + ".level");
     const std::vector<std::string> levels = {"object", "vertex", "edge", "face"};
@@ -114,9 +114,9 @@ SelectionSpec ReadSelection(const Reader& r, const json& j, const std::string& w
   return s;
 }
 
-NodeSpec ReadNode(const Reader& r, const json& j, const std::string& where) {
+NodeDescription ReadNode(const Reader& r, const json& j, const std::string& where) {
   r.CheckKeys(j, where, {"name", "obj", "object", "animation", "transform", "selection", "hidden"});
-  NodeSpec n;
+  NodeDescription n;
   n.where = where;
   if (!j.contains("name")) r.Fail(where, "a node needs a 'name'");
   if (!j.contains("obj")) r.Fail(where, "a node needs an 'obj' file");
@@ -146,9 +146,9 @@ std::vector<ParamSetting> ReadSettings(const Reader& r, const json& j, const std
   return out;
 }
 
-TargetSpec ReadTarget(const Reader& r, const json& j, const std::string& where) {
+TargetDescription ReadTarget(const Reader& r, const json& j, const std::string& where) {
   r.CheckKeys(j, where, {"node", "pc2", "name", "enabled", "multiplier", "offset", "cache", "morphMode", "preload"});
-  TargetSpec t;
+  TargetDescription t;
   t.where = where;
   const bool node = j.contains("node"), pc2 = j.contains("pc2");
   if (node == pc2) r.Fail(where, "a target needs exactly one of 'node' and 'pc2'");
@@ -160,9 +160,9 @@ TargetSpec ReadTarget(const Reader& r, const json& j, const std::string& where) 
   return t;
 }
 
-ChannelSpec ReadChannel(const Reader& r, const json& j, const std::string& where) {
+ChannelDescription ReadChannel(const Reader& r, const json& j, const std::string& where) {
   r.CheckKeys(j, where, {"name", "targets", "settings"});
-  ChannelSpec c;
+  ChannelDescription c;
   c.where = where;
   if (j.contains("name")) c.name = r.String(j["name"], where + ".name");
   if (!j.contains("targets")) r.Fail(where, "a channel needs 'targets'");
@@ -193,34 +193,34 @@ json ParseJson(const std::string& text, const fs::path& path) {
 }
 }  // namespace
 
-SceneSpec ParseSceneText(const std::string& text, const fs::path& path) {
+SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
   const json root = ParseJson(text, path);
   const Reader r(path);
   r.CheckKeys(root, "scene", {"nodes", "modifier", "channels", "calls", "frames", "output"});
-  SceneSpec spec;
-  spec.file = path;
+  SceneDescription description;
+  description.file = path;
   if (root.contains("nodes")) {
     const json& nodes = r.Array(root["nodes"], "nodes");
     std::set<std::string> names;
     for (size_t i = 0; i < nodes.size(); ++i) {
-      NodeSpec n = ReadNode(r, nodes[i], "nodes[" + std::to_string(i) + "]");
+      NodeDescription n = ReadNode(r, nodes[i], "nodes[" + std::to_string(i) + "]");
       if (!names.insert(n.name).second) r.Fail(n.where + ".name", "duplicate node name '" + n.name + "'");
-      spec.nodes.push_back(std::move(n));
+      description.nodes.push_back(std::move(n));
     }
   }
-  if (spec.nodes.empty()) r.Fail("nodes", "the scene needs at least one node");
+  if (description.nodes.empty()) r.Fail("nodes", "the scene needs at least one node");
   if (!root.contains("modifier")) r.Fail("scene", "the scene needs a 'modifier'");
   const json& mod = root["modifier"];
   r.CheckKeys(mod, "modifier", {"nodes", "parameters"});
   if (!mod.contains("nodes")) r.Fail("modifier", "the modifier needs 'nodes' to sit on");
   const json& on = r.Array(mod["nodes"], "modifier.nodes");
   if (on.empty()) r.Fail("modifier.nodes", "the modifier needs at least one node");
-  for (size_t i = 0; i < on.size(); ++i) spec.modifierNodes.push_back(r.String(on[i], "modifier.nodes[" + std::to_string(i) + "]"));
-  if (mod.contains("parameters")) spec.parameters = ReadSettings(r, mod["parameters"], "modifier.parameters");
+  for (size_t i = 0; i < on.size(); ++i) description.modifierNodes.push_back(r.String(on[i], "modifier.nodes[" + std::to_string(i) + "]"));
+  if (mod.contains("parameters")) description.parameters = ReadSettings(r, mod["parameters"], "modifier.parameters");
   if (root.contains("channels")) {
     const json& channels = r.Array(root["channels"], "channels");
     for (size_t i = 0; i < channels.size(); ++i)
-      spec.channels.push_back(ReadChannel(r, channels[i], "channels[" + std::to_string(i) + "]"));
+      description.channels.push_back(ReadChannel(r, channels[i], "channels[" + std::to_string(i) + "]"));
   }
   if (root.contains("calls")) {
     const json& calls = r.Array(root["calls"], "calls");
@@ -228,27 +228,27 @@ SceneSpec ParseSceneText(const std::string& text, const fs::path& path) {
       const std::string where = "calls[" + std::to_string(i) + "]";
       r.CheckKeys(calls[i], where, {"function", "args"});
       if (!calls[i].contains("function")) r.Fail(where, "a call needs a 'function'");
-      CallSpec c{r.String(calls[i]["function"], where + ".function"), json::array(), where};
+      CallDescription c{r.String(calls[i]["function"], where + ".function"), json::array(), where};
       if (calls[i].contains("args")) c.args = r.Array(calls[i]["args"], where + ".args");
-      spec.calls.push_back(std::move(c));
+      description.calls.push_back(std::move(c));
     }
   }
   if (root.contains("frames")) {
     r.CheckKeys(root["frames"], "frames", {"start", "end"});
-    if (root["frames"].contains("start")) spec.startFrame = r.Int(root["frames"]["start"], "frames.start");
-    if (root["frames"].contains("end")) spec.endFrame = r.Int(root["frames"]["end"], "frames.end");
+    if (root["frames"].contains("start")) description.startFrame = r.Int(root["frames"]["start"], "frames.start");
+    if (root["frames"].contains("end")) description.endFrame = r.Int(root["frames"]["end"], "frames.end");
   }
   if (root.contains("output")) {
     r.CheckKeys(root["output"], "output", {"pc2", "obj", "save"});
     const json& out = root["output"];
-    if (out.contains("pc2")) spec.pc2Output = r.Path(out["pc2"], "output.pc2");
-    if (out.contains("obj")) spec.objOutput = r.Path(out["obj"], "output.obj");
-    if (out.contains("save")) spec.saveOutput = r.Path(out["save"], "output.save");
+    if (out.contains("pc2")) description.pc2Output = r.Path(out["pc2"], "output.pc2");
+    if (out.contains("obj")) description.objOutput = r.Path(out["obj"], "output.obj");
+    if (out.contains("save")) description.saveOutput = r.Path(out["save"], "output.save");
   }
-  return spec;
+  return description;
 }
 
-SceneSpec ReadSceneFile(const fs::path& path) {
+SceneDescription ReadSceneFile(const fs::path& path) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path, size_t{64} << 20);
   return ParseSceneText(std::string(bytes.begin(), bytes.end()), path);
 }
