@@ -37,12 +37,16 @@ void INode::DropEvaluated() {
 }
 
 const ObjectState& INode::EvalWorldState(TimeValue t, bool) {
+  static const ObjectState kNothing;
+  if (evaluating_) return kNothing;
+  evaluating_ = true;
   DropEvaluated();
   if (auto* derived = dynamic_cast<IDerivedObject*>(objRef_)) evaluated_ = derived->EvalCopy(t, this);
   else evaluated_ = objRef_;
   worldState_.obj = evaluated_;
   worldState_.tm = objTM_;
   worldState_.tmValid = FOREVER;
+  evaluating_ = false;
   return worldState_;
 }
 

@@ -29,7 +29,9 @@ class INode : public ReferenceTarget {
 
   // The object at the top of the node's pipeline at t. Without modifiers it is the base
   // object itself, so changes to it persist; with modifiers it is a copy the node keeps
-  // until the next evaluation. Hidden nodes are evaluated too.
+  // until the next evaluation. Hidden nodes are evaluated too. A node asked for its world
+  // state while it is being evaluated (a pipeline that reaches back to its own node) gets
+  // an empty state, whose object is null, instead of recursing.
   const ObjectState& EvalWorldState(TimeValue t, bool evalHidden = true);
 
   Matrix3 GetObjectTM(TimeValue t, Interval* valid = nullptr) const;
@@ -47,5 +49,6 @@ class INode : public ReferenceTarget {
   Matrix3 objTM_;
   bool hidden_ = false;
   Object* evaluated_ = nullptr;  // owned when it differs from objRef_
+  bool evaluating_ = false;
   ObjectState worldState_;
 };

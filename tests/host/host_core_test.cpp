@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "host/bit_array.h"
+#include "host/interval.h"
+#include "host/listener.h"
+#include "host/param_block.h"
+#include "host/scene.h"
+#include "host/script_engine.h"
+#include "host/tab.h"
+#include "host/tri_object.h"
+#include "host/wstr.h"
+#include "support/mesh_fixtures.h"
+
+namespace {
+
+TEST(IntervalTest, IntersectionAndTheEmptyInterval) {
+  EXPECT_EQ(Interval(0, 10) & Interval(5, 20), Interval(5, 10));
+  EXPECT_TRUE((Interval(0, 4) & Interval(5, 20)).Empty());
+  EXPECT_EQ(FOREVER & Interval(3, 3), Interval(3, 3));
+  EXPECT_TRUE((NEVER & FOREVER).Empty());
+  EXPECT_FALSE(NEVER.InInterval(TIME_NegInfinity));
+  EXPECT_EQ(GetTicksPerFrame(), 160);
+}
+
+TEST(ContainersTest, OutOfRangeUseIsHarmless) {
+  Tab<int> t;
+  t.SetCount(-5);
+  EXPECT_EQ(t.Count(), 0);
+  t = {1, 2, 3};
+  t.Delete(2, 10);
+  t.Delete(-1, 1);
+  EXPECT_EQ(t.vec(), (std::vector<int>{1, 2}));
+  BitArray b(3);
+  b.Set(7);
+  b.Set(1);
+  EXPECT_FALSE(b[7]);
+  EXPECT_FALSE(b[-1]);
+  EXPECT_TRUE(b[1]);
+  EXPECT_EQ(b.NumberSet(), 1);
+  WStr s;
+  s.printf(L"%d %ls", 42, L"x");
+  EXPECT_EQ(s, L"42 x");
+  EXPECT_EQ(FromUtf8(ToUtf8(L"a\u00e9\u4e2d")), L"a\u00e9\u4e2d");
+  EXPECT_EQ(FromUtf8("\xff"), L"\ufffd");
+}
+
+ParamBlockDesc2 SmallDescription() {
+  ParamBlockDesc2 d;
+  d.internalName = L"test";
+  ParamDef weight;
+  weight.id = 1;
+  weight.internalName = L"Weight";
+  weight.type = TYPE_FLOAT;
+  weight.isTab = true;
+  weight.flags = P_ANIMATABLE | P_VARIABLE_SIZE;
+  weight.defaultFloat = 0.5f;
+  ParamDef count;
+  count.id = 2;
+  count.internalName = L"Count";
+  count.type = TYPE_INT;
+  count.defaultInt = 3;
+  d.params = {weight, count};
+  return d;
+}
+
+TEST(ParamBlockTest, FailedReadsLeaveTheCallersDefault) {
+  const ParamBlockDesc2 desc = SmallDescription();
+  IParamBlock2 pb(&desc);
+  Interval valid = FOREVER;
+  float f = -7.0f;
+  EXPECT_FALSE(pb.GetValue(1, 0, f, valid, 0));  // the list is empty
+  EXPECT_FALSE(pb.GetValue(9, 0, f, valid, 0));  // no such parameter
+  INode* node = nullptr;
+  EXPECT_FALSE(pb.GetValue(2, 0, node, valid));  // not a node
+  EXPECT_EQ(f, -7.0f);
+  EXPECT_EQ(valid, FOREVER);
+  pb.SetCount(1, 2);
+  EXPECT_EQ(pb.GetFloat(1, 0, 1), 0.5f);  // new entries take the default
+  int i = 0;
+  EXPECT_TRUE(pb.GetValue(2, 0, i, valid));
+  EXPECT_EQ(i, 3);
+}
+
+TEST(ParamBlockTest, KeysInterpolateAndReportTheirValidity) {
+  const ParamBlockDesc2 desc = SmallDescription();
+  IParamBlock2 pb(&desc);
+  pb.SetCount(1, 1);
+  pb.SetKey(1, 0, 0, 0.0f);
+  pb.SetKey(1, 0, 100, 1.0f);
+  struct Case { TimeValue t; float value; Interval valid; };
+  for (const Case c : {Case{-50, 0.0f, Interval(TIME_NegInfinity, 0)}, Case{25, 0.25f, Interval(25, 25)},
+                       Case{300, 1.0f, Interval(100, TIME_PosInfinity)}}) {
+    Interval valid = FOREVER;
+    float f = -1.0f;
+    ASSERT_TRUE(pb.GetValue(1, c.t, f, valid, 0));
+    EXPECT_FLOAT_EQ(f, c.value) << c.t;
+    EXPECT_EQ(valid, c.valid) << c.t;
+  }
+  pb.SetValue(1, 0, 2.0f, 0);  // a constant replaces the keys
+  EXPECT_EQ(pb.NumKeys(1, 0), 0);
+  EXPECT_FALSE(pb.SetKey(2, 0, 0, 1.0f));  // only animatable floats take keys
+}
+
+class Recorder : public Modifier {
+ public:
+  int evaluations = 0;
+  int changes = 0;
+  void ModifyObject(TimeValue, ModContext& mc, ObjectState* os, INode*) override {
+    ++evaluations;
+    if (!mc.localData) mc.localData = new Data();
+    if (auto* tri = dynamic_cast<TriObject*>(os->obj)) tri->mesh.verts[0].z += 1.0f;
+  }
+  RefResult NotifyRefChanged(const Interval&, ReferenceTarget*, PartID&, RefMessage m, bool) override {
+    changes += m == REFMSG_CHANGE ? 1 : 0;
+    return REF_SUCCEED;
+  }
+  struct Data : LocalModData {
+    LocalModData* Clone() override { return new Data(); }
+  };
+};
+
+TEST(SceneTest, StackEvaluatesACopyAndKeepsTheBaseObject) {
+  Scene scene;
+  INode* node = scene.CreateNode(L"n", fixtures::MakeTriObject(fixtures::Grid(2, 2)));
+  EXPECT_EQ(node->EvalWorldState(0).obj, node->GetObjectRef());  // no modifiers: the base itself
+  auto* mod = new Recorder();
+  scene.ApplyModifier(node, mod);
+  scene.ApplyModifier(node, mod);  // instanced twice: two contexts
+  const auto* out = static_cast<TriObject*>(node->EvalWorldState(0).obj);
+  EXPECT_EQ(out->mesh.verts[0].z, 2.0f);
+  EXPECT_EQ(mod->evaluations, 2);
+  IDerivedObject* stack = node->GetOrCreateDerivedObject();
+  EXPECT_EQ(static_cast<TriObject*>(stack->GetObjRef())->mesh.verts[0].z, 0.0f);
+  EXPECT_NE(stack->GetModContext(0)->localData, nullptr);
+  EXPECT_NE(stack->GetModContext(0)->localData, stack->GetModContext(1)->localData);
+
+  // The node depends on its stack, the stack on the modifier.
+  struct Collect : DependentEnumProc {
+    std::vector<ReferenceMaker*> seen;
+    int proc(ReferenceMaker* m) override { seen.push_back(m); return DEP_ENUM_CONTINUE; }
+  } collect;
+  mod->DoEnumDependents(&collect);
+  EXPECT_EQ(collect.seen, (std::vector<ReferenceMaker*>{stack, node}));
+  node->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_EQ(mod->changes, 0);  // notifications travel to dependents, not to references
+}
+
+TEST(ScriptHostTest, ListenerAndStatementsAreRecordedInOrder) {
+  the_listener->edit_stream->Clear();
+  TheScriptEngine().Clear();
+  the_listener->edit_stream->printf(L"value %d\n", 3);
+  the_listener->edit_stream->printf(L"%ls", L"next\n");
+  EXPECT_EQ(the_listener->edit_stream->Entries(), (std::vector<std::wstring>{L"value 3\n", L"next\n"}));
+  EXPECT_TRUE(ExecuteMAXScriptScript(L"print 1", true));
+  ExecuteMAXScriptScript(L"print 2");
+  EXPECT_EQ(TheScriptEngine().Statements(),
+            (std::vector<ExecutedStatement>{{L"print 1", true}, {L"print 2", false}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A modifier that evaluates the node it sits on, as a reference object naming its own node
+// would.
+class SelfReader : public Modifier {
+ public:
+  INode* self = nullptr;
+  bool sawNothing = false;
+  void ModifyObject(TimeValue t, ModContext&, ObjectState*, INode*) override {
+    sawNothing = self->EvalWorldState(t).obj == nullptr;
+  }
+};
+
+TEST(SceneTest, PipelineReachingBackToItsNodeGetsAnEmptyState) {
+  Scene scene;
+  INode* node = scene.CreateNode(L"n", fixtures::MakeTriObject(fixtures::Grid(2, 2)));
+  auto* mod = new SelfReader();
+  mod->self = node;
+  scene.ApplyModifier(node, mod);
+  EXPECT_NE(node->EvalWorldState(0).obj, nullptr);
+  EXPECT_TRUE(mod->sawNothing);
+}
+
+}  // namespace
