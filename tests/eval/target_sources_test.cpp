@@ -4,6 +4,8 @@
 #include "host/tri_object.h"
 #include "model/kelvane.h"
 #include "params/param_ids.h"
+#include "pointcache/pc2_test_files.h"
+#include "pointcache/point_cache_reader.h"
 #include "support/mesh_fixtures.h"
 #include "support/test_scene.h"
 
@@ -134,6 +136,41 @@ TEST(TargetCachingTest, CountMismatchKeepsTheOldCacheWithAListenerLine) {
   EXPECT_EQ(TestScene::Listener(), std::vector<std::wstring>{L"Target 0 does not match vert count\n"});
   EXPECT_EQ(t->cachedVertexCount, 4);
   EXPECT_EQ(t->referenceCache[0].z, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PointCacheTargetTest, StackAmountMovesEachVertexAlongTheCache) {
+  fixtures::TempFolder folder;
+  const Mesh base = fixtures::Grid(2, 2);
+  fixtures::PC2FileLayout layout;
+  layout.numPoints = 4;
+  layout.numSamples = 2;
+  for (int sample = 0; sample < 2; ++sample)
+    for (const Point3& p : base.verts) layout.points.push_back(p + Point3(0, 0, static_cast<float>(sample)));
+  const std::filesystem::path file = folder.Write("raise.pc2", fixtures::EncodePC2Bytes(layout));
+
+  for (float multiplier : {0.0f, 1.0f}) {
+    Mesh selected = base;
+    selected.selLevel = MESH_VERTEX;
+    selected.vertSel.Set(0);
+    selected.setVDataSupport(VDATA_SELECT);
+    selected.vertexFloat(VDATA_SELECT)[1] = 0.5f;
+    fixtures::TestScene s(selected);
+    vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
+    t->usePC2 = 1;
+    t->pc2FileName = file.wstring();
+    ASSERT_EQ(ReadPC2Header(*t), 4);
+    s.SetChannelFloat(param::ProgressionCurve, 0, 1.0f);
+    s.SetChannelFloat(param::ProgressionMaskMultiplier, 0, multiplier);
+    const Mesh& out = s.Evaluate();
+    const std::vector<float> expected = multiplier == 0.0f ? std::vector<float>{1, 1, 1, 1}
+                                                            : std::vector<float>{1, 0.5f, 0, 0};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(out.verts[k].z, expected[static_cast<size_t>(k)]) << multiplier << " " << k;
+    EXPECT_TRUE(fixtures::TestScene::Statements().empty());
+  }
 }
 
 }  // namespace

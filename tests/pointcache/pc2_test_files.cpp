@@ -19,15 +19,15 @@ void PutInt(std::vector<uint8_t>& out, int32_t v) { PutLittleEndian32(out, std::
 void PutFloat(std::vector<uint8_t>& out, float v) { PutLittleEndian32(out, std::bit_cast<uint32_t>(v)); }
 }  // namespace
 
-std::vector<uint8_t> EncodePC2Bytes(const PC2FileSpec& spec) {
+std::vector<uint8_t> EncodePC2Bytes(const PC2FileLayout& layout) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < 12; ++i) out.push_back(i < spec.signature.size() ? static_cast<uint8_t>(spec.signature[i]) : 0);
-  PutInt(out, spec.version);
-  PutInt(out, spec.numPoints);
-  PutFloat(out, spec.startFrame);
-  PutFloat(out, spec.sampleRate);
-  PutInt(out, spec.numSamples);
-  for (const Point3& p : spec.points) {
+  for (size_t i = 0; i < 12; ++i) out.push_back(i < layout.signature.size() ? static_cast<uint8_t>(layout.signature[i]) : 0);
+  PutInt(out, layout.version);
+  PutInt(out, layout.numPoints);
+  PutFloat(out, layout.startFrame);
+  PutFloat(out, layout.sampleRate);
+  PutInt(out, layout.numSamples);
+  for (const Point3& p : layout.points) {
     PutFloat(out, p.x);
     PutFloat(out, p.y);
     PutFloat(out, p.z);
@@ -48,13 +48,13 @@ std::vector<Point3> SamplePoints(int numPoints, int numSamples) {
   return points;
 }
 
-PC2FileSpec ValidSpec(int numPoints, int numSamples, float sampleRate) {
-  PC2FileSpec spec;
-  spec.numPoints = numPoints;
-  spec.numSamples = numSamples;
-  spec.sampleRate = sampleRate;
-  spec.points = SamplePoints(numPoints, numSamples);
-  return spec;
+PC2FileLayout ValidLayout(int numPoints, int numSamples, float sampleRate) {
+  PC2FileLayout layout;
+  layout.numPoints = numPoints;
+  layout.numSamples = numSamples;
+  layout.sampleRate = sampleRate;
+  layout.points = SamplePoints(numPoints, numSamples);
+  return layout;
 }
 
 TempFolder::TempFolder() {

@@ -10,7 +10,7 @@
 
 namespace fixtures {
 
-struct PC2FileSpec {
+struct PC2FileLayout {
   int32_t numPoints = 0;
   int32_t numSamples = 0;
   float startFrame = 0.0f;
@@ -21,13 +21,13 @@ struct PC2FileSpec {
 };
 
 // The bytes of a point-cache file, little-endian.
-std::vector<uint8_t> EncodePC2Bytes(const PC2FileSpec& spec);
+std::vector<uint8_t> EncodePC2Bytes(const PC2FileLayout& layout);
 
 // A distinct, non-trivial position for vertex v of sample k.
 Point3 SamplePoint(int k, int v);
 // numSamples × numPoints points of SamplePoint, sample after sample.
 std::vector<Point3> SamplePoints(int numPoints, int numSamples);
-PC2FileSpec ValidSpec(int numPoints, int numSamples, float sampleRate = 1.0f);
+PC2FileLayout ValidLayout(int numPoints, int numSamples, float sampleRate = 1.0f);
 
 // A folder under the system's temporary directory, unique to one test, removed with
 // everything in it when the object goes.

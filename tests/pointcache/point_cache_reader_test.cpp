@@ -16,11 +16,11 @@ static void PrintTo(const Point3& p, std::ostream* os) { *os << "(" << p.x << ",
 
 namespace {
 
-using fixtures::PC2FileSpec;
+using fixtures::PC2FileLayout;
 using fixtures::SamplePoint;
 using fixtures::SetPC2File;
 using fixtures::TempFolder;
-using fixtures::ValidSpec;
+using fixtures::ValidLayout;
 
 const int kAllTypes[] = {kPC2Linear, kPC2Hermite, kPC2Bezier, kPC2Cubic, 4, -1};
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -36,10 +36,10 @@ void ExpectFloatEq(const Point3& got, const Point3& want) {
 struct CacheFile {
   TempFolder folder;
   vLocalMeshData target;
-  explicit CacheFile(const PC2FileSpec& spec, bool preload = true) {
-    SetPC2File(target, folder.Write("cache.pc2", fixtures::EncodePC2Bytes(spec)));
+  explicit CacheFile(const PC2FileLayout& layout, bool preload = true) {
+    SetPC2File(target, folder.Write("cache.pc2", fixtures::EncodePC2Bytes(layout)));
     if (preload) EXPECT_EQ(PreloadPC2(target), 1);
-    else EXPECT_EQ(ReadPC2Header(target), spec.numPoints);
+    else EXPECT_EQ(ReadPC2Header(target), layout.numPoints);
   }
   Point3 FromFile(float position, int vertex) {
     EXPECT_EQ(OpenPC2(target), 1);
@@ -51,7 +51,7 @@ struct CacheFile {
 
 TEST(PointCacheSamplingTest, PositionZeroAndOneGiveFirstAndLastSampleExactlyForEveryType) {
   for (int samples : {1, 2, 3, 4, 6}) {
-    CacheFile cache(ValidSpec(3, samples));
+    CacheFile cache(ValidLayout(3, samples));
     for (int type : kAllTypes) {
       for (int v = 0; v < 3; ++v) {
         SCOPED_TRACE("samples " + std::to_string(samples) + " type " + std::to_string(type));
@@ -65,7 +65,7 @@ TEST(PointCacheSamplingTest, PositionZeroAndOneGiveFirstAndLastSampleExactlyForE
 }
 
 TEST(PointCacheSamplingTest, PositionOnASampleGivesThatSampleExactlyInLinearAndPerSampleModes) {
-  CacheFile cache(ValidSpec(2, 5));  // (S - 1)·x = 4x is exact at quarters
+  CacheFile cache(ValidLayout(2, 5));  // (S - 1)·x = 4x is exact at quarters
   for (int k = 0; k < 5; ++k) {
     const float x = static_cast<float>(k) * 0.25f;
     EXPECT_EQ(SamplePC2Preloaded(cache.target, x, 1, kPC2Linear), SamplePoint(k, 1)) << k;
@@ -74,7 +74,7 @@ TEST(PointCacheSamplingTest, PositionOnASampleGivesThatSampleExactlyInLinearAndP
 }
 
 TEST(PointCacheSamplingTest, LinearAndPerSampleReadingAgreeBetweenSamples) {
-  CacheFile cache(ValidSpec(4, 7));
+  CacheFile cache(ValidLayout(4, 7));
   for (float x : {0.01f, 0.2f, 0.37f, 0.5f, 0.83f, 0.999f}) {
     for (int v = 0; v < 4; ++v) {
       const float s = 6.0f * x;
@@ -88,12 +88,12 @@ TEST(PointCacheSamplingTest, LinearAndPerSampleReadingAgreeBetweenSamples) {
 }
 
 // Three samples that are not on a line, so every handle and tangent rule shows.
-PC2FileSpec Bent() {
-  PC2FileSpec spec;
-  spec.numPoints = 1;
-  spec.numSamples = 3;
-  spec.points = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
-  return spec;
+PC2FileLayout Bent() {
+  PC2FileLayout layout;
+  layout.numPoints = 1;
+  layout.numSamples = 3;
+  layout.points = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
+  return layout;
 }
 
 Point3 CubicBezierReference(Point3 a, Point3 c1, Point3 c2, Point3 b, float u) {
@@ -128,7 +128,7 @@ TEST(PointCacheSamplingTest, BezierUsesTheQuadraticHandleOnTheFirstAndLastSegmen
 }
 
 TEST(PointCacheSamplingTest, HermiteInTheMiddleIsCatmullRomThroughTheFourNeighbours) {
-  CacheFile cache(ValidSpec(2, 6));
+  CacheFile cache(ValidLayout(2, 6));
   const float x = 0.5f;  // s = 2.5: F = 2, neighbours P(1)..P(4)
   const float u = 0.5f;
   const Point3 y0 = SamplePoint(1, 1), y1 = SamplePoint(2, 1), y2 = SamplePoint(3, 1), y3 = SamplePoint(4, 1);
@@ -150,26 +150,26 @@ TEST(PointCacheSamplingTest, CubicOnTheFirstSegmentReflectsTheSecondSample) {
 }
 
 TEST(PointCacheSamplingTest, TooFewSamplesFallBackToLinear) {
-  CacheFile two(ValidSpec(2, 2));
+  CacheFile two(ValidLayout(2, 2));
   for (float x : {0.0f, 0.3f, 0.5f, 0.9f, 1.0f}) {
     const Point3 linear = SamplePC2Preloaded(two.target, x, 1, kPC2Linear);
     EXPECT_EQ(SamplePC2Preloaded(two.target, x, 1, kPC2Hermite), linear) << x;
     EXPECT_EQ(SamplePC2Preloaded(two.target, x, 1, kPC2Bezier), linear) << x;
     EXPECT_TRUE(IsFinite(SamplePC2Preloaded(two.target, x, 1, kPC2Cubic))) << x;
   }
-  CacheFile one(ValidSpec(2, 1));
+  CacheFile one(ValidLayout(2, 1));
   for (int type : kAllTypes)
     for (float x : {0.0f, 0.4f, 1.0f}) EXPECT_EQ(SamplePC2Preloaded(one.target, x, 1, type), SamplePoint(0, 1));
   EXPECT_EQ(one.FromFile(0.4f, 1), SamplePoint(0, 1));
 }
 
 TEST(PointCacheSamplingTest, CoincidentSamplesGiveFiniteResults) {
-  PC2FileSpec spec;
-  spec.numPoints = 1;
-  spec.numSamples = 5;
+  PC2FileLayout layout;
+  layout.numPoints = 1;
+  layout.numSamples = 5;
   // Repeats make zero-length directions in every window: equal neighbours, a still start.
-  spec.points = {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {4, 2, 3}, {4, 2, 3}};
-  CacheFile cache(spec);
+  layout.points = {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {4, 2, 3}, {4, 2, 3}};
+  CacheFile cache(layout);
   for (int type : kAllTypes) {
     for (int i = 0; i <= 40; ++i) {
       const float x = static_cast<float>(i) / 40.0f;
@@ -182,11 +182,11 @@ TEST(PointCacheSamplingTest, CoincidentSamplesGiveFiniteResults) {
 
 TEST(PointCacheSamplingTest, HugeCoordinatesNeverOverflowToNonFiniteResults) {
   const float big = std::numeric_limits<float>::max();
-  PC2FileSpec spec;
-  spec.numPoints = 1;
-  spec.numSamples = 4;
-  spec.points = {{big, -big, big}, {-big, big, -big}, {big, big, -big}, {-big, -big, big}};
-  CacheFile cache(spec);
+  PC2FileLayout layout;
+  layout.numPoints = 1;
+  layout.numSamples = 4;
+  layout.points = {{big, -big, big}, {-big, big, -big}, {big, big, -big}, {-big, -big, big}};
+  CacheFile cache(layout);
   for (int type : kAllTypes)
     for (float x : {0.1f, 0.2f, 0.5f, 0.7f, 0.95f})
       EXPECT_TRUE(IsFinite(SamplePC2Preloaded(cache.target, x, 0, type))) << type << " " << x;
@@ -194,7 +194,7 @@ TEST(PointCacheSamplingTest, HugeCoordinatesNeverOverflowToNonFiniteResults) {
 }
 
 TEST(PointCacheSamplingTest, PositionsOutsideTheUnitRangeClampAndNaNCountsAsZero) {
-  CacheFile cache(ValidSpec(2, 4));
+  CacheFile cache(ValidLayout(2, 4));
   const struct {
     float x;
     int sample;
@@ -207,8 +207,8 @@ TEST(PointCacheSamplingTest, PositionsOutsideTheUnitRangeClampAndNaNCountsAsZero
 
 TEST(PointCacheSamplingTest, SampleRateDoesNotChangeWhichBytesAreRead) {
   for (float rate : {0.0f, 2.0f, kNaN, kInf}) {
-    CacheFile half(ValidSpec(3, 5, 0.5f));
-    CacheFile other(ValidSpec(3, 5, rate));
+    CacheFile half(ValidLayout(3, 5, 0.5f));
+    CacheFile other(ValidLayout(3, 5, rate));
     for (float x : {0.0f, 0.1f, 0.33f, 0.5f, 0.8f, 1.0f}) {
       for (int type : kAllTypes)
         EXPECT_EQ(SamplePC2Preloaded(half.target, x, 2, type), SamplePC2Preloaded(other.target, x, 2, type)) << rate << " " << x;
@@ -218,7 +218,7 @@ TEST(PointCacheSamplingTest, SampleRateDoesNotChangeWhichBytesAreRead) {
 }
 
 TEST(PointCacheSamplingTest, OutOfRangeVertexClosedHandleAndMissingBufferGiveZero) {
-  CacheFile cache(ValidSpec(3, 3));
+  CacheFile cache(ValidLayout(3, 3));
   for (int v : {3, -1, INT_MAX, INT_MIN}) {
     EXPECT_EQ(SamplePC2Preloaded(cache.target, 0.5f, v, kPC2Bezier), Point3()) << v;
     EXPECT_EQ(cache.FromFile(0.5f, v), Point3()) << v;
@@ -236,7 +236,7 @@ TEST(PointCacheSamplingTest, OutOfRangeVertexClosedHandleAndMissingBufferGiveZer
 }
 
 TEST(PointCacheSamplingTest, SharedBufferSurvivesWhenOneTargetReleasesIt) {
-  CacheFile cache(ValidSpec(2, 3));
+  CacheFile cache(ValidLayout(2, 3));
   vLocalMeshData adopter;
   adopter.pc2Samples = cache.target.pc2Samples;
   adopter.pc2NumPoints = 2;
@@ -253,10 +253,10 @@ TEST(PointCacheSamplingTest, SharedBufferSurvivesWhenOneTargetReleasesIt) {
 
 TEST(PointCacheFileTest, HeaderIsReadAgainAfterItsFieldsWereZeroed) {
   TempFolder folder;
-  PC2FileSpec spec = ValidSpec(4, 3, 0.5f);
-  spec.startFrame = 12.5f;
+  PC2FileLayout layout = ValidLayout(4, 3, 0.5f);
+  layout.startFrame = 12.5f;
   vLocalMeshData target;
-  SetPC2File(target, folder.Write("a.pc2", fixtures::EncodePC2Bytes(spec)));
+  SetPC2File(target, folder.Write("a.pc2", fixtures::EncodePC2Bytes(layout)));
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(ReadPC2Header(target), 4);
     EXPECT_EQ(target.pc2NumPoints, 4);
@@ -301,7 +301,7 @@ TEST(PointCacheFileTest, MissingFileFailsAllThreeOpenersAndReleasesTheSamples) {
 }
 
 TEST(PointCacheFileTest, OpenKeepsOneHandleAndCloseClearsIt) {
-  CacheFile cache(ValidSpec(1, 2), false);
+  CacheFile cache(ValidLayout(1, 2), false);
   ASSERT_EQ(OpenPC2(cache.target), 1);
   std::FILE* handle = cache.target.pc2File;
   EXPECT_EQ(OpenPC2(cache.target), 1);
@@ -313,8 +313,8 @@ TEST(PointCacheFileTest, OpenKeepsOneHandleAndCloseClearsIt) {
 }
 
 TEST(PointCacheFileTest, PerSampleReadingOfAFileCutShortAfterItsHeaderWasReadGivesZeroForMissingSamples) {
-  CacheFile cache(ValidSpec(2, 3), false);
-  std::vector<uint8_t> bytes = fixtures::EncodePC2Bytes(ValidSpec(2, 3));
+  CacheFile cache(ValidLayout(2, 3), false);
+  std::vector<uint8_t> bytes = fixtures::EncodePC2Bytes(ValidLayout(2, 3));
   bytes.resize(kPC2HeaderBytes + 5 * kPC2PointBytes + 7);  // vertex 1 of sample 2 is cut
   cache.folder.Write("cache.pc2", bytes);
   EXPECT_EQ(cache.FromFile(1.0f, 0), SamplePoint(2, 0));
@@ -322,13 +322,13 @@ TEST(PointCacheFileTest, PerSampleReadingOfAFileCutShortAfterItsHeaderWasReadGiv
   EXPECT_EQ(cache.FromFile(0.75f, 1), SamplePoint(1, 1) * 0.5f);  // lerp with a (0, 0, 0) sample
 }
 
-PC2FileSpec WithPoint(PC2FileSpec spec, int index, Point3 p) {
-  spec.points[static_cast<size_t>(index)] = p;
-  return spec;
+PC2FileLayout WithPoint(PC2FileLayout layout, int index, Point3 p) {
+  layout.points[static_cast<size_t>(index)] = p;
+  return layout;
 }
 
 TEST(PointCacheFileTest, NonFinitePointsReadAsZeroInBothModes) {
-  CacheFile cache(WithPoint(WithPoint(ValidSpec(2, 3), 3, {1.0f, kNaN, 2.0f}), 4, {kInf, 0.0f, 0.0f}));
+  CacheFile cache(WithPoint(WithPoint(ValidLayout(2, 3), 3, {1.0f, kNaN, 2.0f}), 4, {kInf, 0.0f, 0.0f}));
   EXPECT_EQ(SamplePC2Preloaded(cache.target, 0.5f, 1, kPC2Linear), Point3());
   EXPECT_EQ(SamplePC2Preloaded(cache.target, 1.0f, 0, kPC2Linear), Point3());
   EXPECT_EQ(SamplePC2Preloaded(cache.target, 0.5f, 0, kPC2Linear), SamplePoint(1, 0));
@@ -344,24 +344,24 @@ struct CorruptRow {
   PC2LayoutError error;  // kNone: a usable cache
 };
 
-std::vector<uint8_t> Encoded(const PC2FileSpec& spec) { return fixtures::EncodePC2Bytes(spec); }
+std::vector<uint8_t> Encoded(const PC2FileLayout& layout) { return fixtures::EncodePC2Bytes(layout); }
 
-PC2FileSpec Counts(int32_t n, int32_t s) {
-  PC2FileSpec spec = ValidSpec(1, 1);
-  spec.numPoints = n;
-  spec.numSamples = s;
-  return spec;
+PC2FileLayout Counts(int32_t n, int32_t s) {
+  PC2FileLayout layout = ValidLayout(1, 1);
+  layout.numPoints = n;
+  layout.numSamples = s;
+  return layout;
 }
 
 std::vector<CorruptRow> CorruptRows() {
-  const std::vector<uint8_t> valid = Encoded(ValidSpec(3, 2));
+  const std::vector<uint8_t> valid = Encoded(ValidLayout(3, 2));
   const std::vector<uint8_t> oneShort(valid.begin(), valid.end() - 1);
   std::vector<uint8_t> trailing = valid;
   trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
-  PC2FileSpec wrongSignature = ValidSpec(3, 2);
+  PC2FileLayout wrongSignature = ValidLayout(3, 2);
   wrongSignature.signature = "NOTACACHE";
   wrongSignature.version = -77;
-  PC2FileSpec nanRate = ValidSpec(3, 2, kNaN);
+  PC2FileLayout nanRate = ValidLayout(3, 2, kNaN);
   nanRate.startFrame = -kInf;
   return {
       {"empty", {}, PC2LayoutError::kShortHeader},
@@ -379,7 +379,7 @@ std::vector<CorruptRow> CorruptRows() {
       {"trailing bytes", trailing, PC2LayoutError::kNone},
       {"wrong signature and version", Encoded(wrongSignature), PC2LayoutError::kNone},
       {"NaN sample rate, infinite start frame", Encoded(nanRate), PC2LayoutError::kNone},
-      {"zero sample rate", Encoded(ValidSpec(3, 2, 0.0f)), PC2LayoutError::kNone},
+      {"zero sample rate", Encoded(ValidLayout(3, 2, 0.0f)), PC2LayoutError::kNone},
   };
 }
 

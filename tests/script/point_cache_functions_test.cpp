@@ -7,7 +7,7 @@ namespace {
 class PointCacheFunctionsTest : public ScriptTest {
  protected:
   std::wstring WriteCache(const std::string& name, int points, int samples) {
-    return folder.Write(name, fixtures::EncodePC2Bytes(fixtures::ValidSpec(points, samples))).wstring();
+    return folder.Write(name, fixtures::EncodePC2Bytes(fixtures::ValidLayout(points, samples))).wstring();
   }
   vLocalMeshData& TargetOf(int channel) { return *mod->LDL[channel - 1]->ProgTargs[0]; }
   // Channels 1 and 2 with one point-cache target each, both preloaded.
