@@ -5,8 +5,8 @@
 #include "pointcache/point_cache_reader.h"
 
 TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance) {
-  if (uvDominance == 0) return {&ev.referenceU, &ev.channelU, &ev.stackU};
-  return {&ev.referenceV, &ev.channelV, &ev.stackV};
+  if (uvDominance == 0) return {ev.referenceU, &ev.channelU, &ev.stackU};
+  return {ev.referenceV, &ev.channelV, &ev.stackV};
 }
 
 namespace {
@@ -61,10 +61,10 @@ bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocal
   if (target.doPreloadPC2 == 1) {
     if (!target.pc2Samples) PreloadPC2(target);
     if (!target.pc2Samples) return false;
-    shape.positions[k] = SamplePC2Preloaded(target, pv, k, ev.sw.pc2InterpolationType);
+    shape.sampled[k] = SamplePC2Preloaded(target, pv, k, ev.sw.pc2InterpolationType);
   } else {
     if (OpenPC2(target) == -1) return false;
-    shape.positions[k] = SamplePC2File(target, pv, k);
+    shape.sampled[k] = SamplePC2File(target, pv, k);
     ClosePC2(target);
   }
   return true;
@@ -86,12 +86,12 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
     const StackAmount st = StackSelectionFactor(ev, s.useStackSelection, k);
     if (st.skip) continue;
     float a = st.a;
-    if (s.useReferenceSelection != 0 && !ev.referenceWeights.empty()) {
-      a *= SelectionFactor(s.useReferenceSelection, WeightAt(ev.referenceWeights, k));
+    if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
+      a *= SelectionFactor(s.useReferenceSelection, WeightAt(*ev.referenceWeights, k));
       if (a == 0.0f) continue;
     }
     if (s.useTargetSelection != 0 && target.targetNode) {
-      a *= SelectionFactor(s.useTargetSelection, WeightAt(shape.weights, k));
+      a *= SelectionFactor(s.useTargetSelection, WeightAt(*shape.weights, k));
       if (a == 0.0f) continue;
     }
     if (map.valid) {
@@ -109,13 +109,13 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
     }
     if (pm.active && st.s != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, st.s)) continue;
 
-    const Point3 d = shape.positions[k] - ev.R[k];
+    const Point3 d = (*shape.positions)[k] - (*ev.R)[k];
     if (Length(d) == 0.0f) continue;
     Point3 g, p;
     if (s.morphType != 0) {
       const Point3 l = d * (*tables.reference)[k];
       g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
-      p = morphMode == 1 ? g * (*tables.stack)[k] : l;
+      p = morphMode != 1 ? l : (ev.stackIsIdentity ? g : g * (*tables.stack)[k]);
     } else {
       g = d;
       p = ev.stackIsIdentity ? d : d * objectStack[k];
@@ -127,14 +127,14 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
 
 void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k,
                             const Point3& P, float ws, float e, float m) {
-  const Point3 o = P - ev.R[k];
+  const Point3 o = P - (*ev.R)[k];
   if (Length(o) == 0.0f) return;
   const float selection = s.useTargetSelection != 0 ? SelectionFactor(s.useTargetSelection, ws) : 1.0f;
   const float mask = s.maskThroughProg == 0 ? e * m : 1.0f;
   if (s.morphType != 0) {
     const Point3 l = o * (*tables.reference)[k];
     const Point3 g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
-    const Point3 p = s.morphMode == 1 ? g * (*tables.stack)[k] : l;
+    const Point3 p = s.morphMode != 1 ? l : (ev.stackIsIdentity ? g : g * (*tables.stack)[k]);
     ev.offsets[k] += p * selection * mask;
     ev.working.verts[k] += g * selection;
   } else {

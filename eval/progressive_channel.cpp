@@ -102,13 +102,14 @@ void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s
   const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
   const kVaneLocalData& channel = *ev.mod.LDL[cn];
   KeySource source(ev, cn, enabled);
+  const Tab<Point3>& R = *ev.R;
   double lastX = std::nan(""), lastP = 0.0;
 
   for (int k = 0; k < ev.N; ++k) {
     float m = 1.0f;
     if (!StackAmount(ev, s, k, m)) continue;
-    if (s.useReferenceSelection != 0 && !ev.referenceWeights.empty()) {
-      const float w = WeightAt(ev.referenceWeights, k);
+    if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
+      const float w = WeightAt(*ev.referenceWeights, k);
       m *= s.useReferenceSelection == -1 ? 1.0f - w : w;
       if (m == 0.0f) continue;
     }
@@ -136,7 +137,7 @@ void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s
     for (int wi = 0; wi < win.keyCount && usable; ++wi) {
       const int j = win.keys[wi];
       if (j < 0) {
-        keys[wi] = {ev.R[k], WeightAt(enabled[0]->selectionWeights, k)};
+        keys[wi] = {R[k], WeightAt(enabled[0]->selectionWeights, k)};
         continue;
       }
       usable = source.Get(j, k, keys[wi]);
@@ -147,14 +148,14 @@ void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s
         const float v = target.localUsePaint == 1 ? mask : 1.0f - mask;
         if (v < 1.0f) {
           // A first window key that is itself a target blends toward the reference.
-          const Key base = wi == 0 ? Key{ev.R[k], WeightAt(enabled[0]->selectionWeights, k)} : (s.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
+          const Key base = wi == 0 ? Key{R[k], WeightAt(enabled[0]->selectionWeights, k)} : (s.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
           keys[wi].position = keys[wi].position * v + base.position * (1.0f - v);
           keys[wi].weight = (1.0f - v) * base.weight + v * keys[wi].weight;
         }
       }
       const float mult = target.progTargetMultiplier;
       if (mult != 1.0f)
-        keys[wi].position = mult == 0.0f ? ev.R[k] : ev.R[k] + (keys[wi].position - ev.R[k]) * mult;
+        keys[wi].position = mult == 0.0f ? R[k] : R[k] + (keys[wi].position - R[k]) * mult;
     }
     if (!usable) continue;
 

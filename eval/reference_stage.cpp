@@ -46,16 +46,13 @@ vLocalMeshData& Record(TriEvaluation& ev) { return *static_cast<vLocalMeshData*>
 StageResult LoadReference(TriEvaluation& ev, int V) {
   vLocalMeshData& rec = Record(ev);
   ev.trace(L"Loading cached Reference data\n");
-  ev.R = rec.referenceCache;
   // Tables that do not cover the cached positions (a partly loaded record) are treated
   // like a count mismatch: the record must be cached again.
-  if (ev.R.Count() != V || rec.uDominantTransforms.Count() != V || rec.vDominantTransforms.Count() != V) {
+  if (rec.referenceCache.Count() != V || rec.uDominantTransforms.Count() != V ||
+      rec.vDominantTransforms.Count() != V) {
     FeedbackType3(L"Reference Mesh Vert count doesn't match, recache reference");
     return StageResult::kAbort;
   }
-  ev.referenceWeights = rec.selectionWeights;
-  ev.referenceU = rec.uDominantTransforms;
-  ev.referenceV = rec.vDominantTransforms;
   ev.N = V;
   return StageResult::kContinue;
 }
@@ -73,7 +70,6 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
     FeedbackType3(L"Reference Mesh Mapping Channel Invalid (surface algoritm uses mapping coordinates");
     return StageResult::kAbort;
   }
-  ev.R = ref->verts;
   if (rec.selectionWeights.empty() || ev.sw.reCacheReferenceSelection == 1) {
     rec.SetSelectionWeights(SelectionWeights(*ref, ref->VertexTempSel()));
   } else if (rec.selectionWeights.Count() != V) {
@@ -82,26 +78,26 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
     resized.SetCount(V);
     rec.SetSelectionWeights(std::move(resized));
   }
-  ev.referenceWeights = rec.selectionWeights;
   ev.trace(L"Done recaching the reference nodes selection\n");
   ev.N = V;
   rec.cachedVertexCount = V;
-  rec.SetReferenceCache(ev.R);
+  rec.SetReferenceCache(ref->verts);
 
   SurfaceSettings settings = StackSurfaceSettings(ev, ev.sw.referenceMapChannel);
   if (ev.poly) settings.refillWeights = 1;  // the polygon pipeline recomputes the edge weights here
   if (ev.sw.surfaceAlgorithm > kWeightedEdgeBlend || ev.sw.surfaceAlgorithm < kMapGradient) rec.upEdgeVertex.ZeroCount();
   kelvane& m = ev.mod;
+  Tab<Matrix3> u, v;
   BuildSurfaceTransforms(*ref, V, settings, {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
-                         {rec.upEdgeVertex, rec.upEdgeNeighbour}, ev.referenceU, ev.referenceV);
+                         {rec.upEdgeVertex, rec.upEdgeNeighbour}, u, v);
   ev.trace(L"Done recaching the reference nodes selection 1\n");
-  rec.SetUDominantTransforms(ev.referenceU);
-  rec.SetVDominantTransforms(ev.referenceV);
+  rec.SetUDominantTransforms(u);
+  rec.SetVDominantTransforms(v);
   if (vLocalMeshData* copy = m.modifierReferenceCopy.get()) {
     copy->cachedVertexCount = V;
-    copy->SetReferenceCache(ev.R);
-    copy->SetUDominantTransforms(ev.referenceU);
-    copy->SetVDominantTransforms(ev.referenceV);
+    copy->SetReferenceCache(rec.referenceCache);
+    copy->SetUDominantTransforms(std::move(u));
+    copy->SetVDominantTransforms(std::move(v));
     rec.recacheRequested = 0;
   }
   return StageResult::kContinue;
@@ -134,8 +130,12 @@ StageResult ReferenceStage(TriEvaluation& ev) {
       ev.sw.lockCaching != 0 || (!rec.referenceCache.empty() && rec.recacheRequested != 1 && keepStored);
   const StageResult r = load ? LoadReference(ev, V) : ComputeReference(ev, V);
   if (r == StageResult::kAbort) return r;
+  ev.R = &rec.referenceCache;
+  ev.referenceWeights = &rec.selectionWeights;
+  ev.referenceU = &rec.uDominantTransforms;
+  ev.referenceV = &rec.vDominantTransforms;
 
-  if (ev.mod.displayTransformsOn == 1) ev.mod.referenceFramesShown = ev.referenceU;
+  if (ev.mod.displayTransformsOn == 1) ev.mod.referenceFramesShown = rec.uDominantTransforms;
   ev.trace(L"out of ref data area\n");
   RefreshModifierCopy(ev);
   return StageResult::kContinue;

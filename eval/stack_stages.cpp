@@ -84,14 +84,12 @@ StageResult StackTransformStage(TriEvaluation& ev) {
     BuildSurfaceTransforms(mesh, ev.N, StackSurfaceSettings(ev, ev.sw.stackMapChannel),
                            {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
                            {record->upEdgeVertex, record->upEdgeNeighbour}, ev.stackU, ev.stackV);
-  } else {
-    FillIdentity(ev.stackU, ev.N);
-    FillIdentity(ev.stackV, ev.N);
   }
   // The polygon pipeline records the incoming frames for display, whatever the switches say.
-  if (ev.poly) ev.mod.currentFramesShown = ev.stackU;
-  FillIdentity(ev.channelU, ev.N);
-  FillIdentity(ev.channelV, ev.N);
+  if (ev.poly) {
+    if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
+    else ev.mod.currentFramesShown = ev.stackU;
+  }
   ev.trace(L"about to do targets\n");
   return StageResult::kContinue;
 }

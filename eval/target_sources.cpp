@@ -32,9 +32,9 @@ SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, Target
       ReportCachedCount(ev.N, target.referenceCache.Count(), cn);
       return SourceResult::kSkip;
     }
-    shape.positions = target.referenceCache;
+    shape.positions = &target.referenceCache;
   }
-  shape.weights = target.selectionWeights;
+  shape.weights = &target.selectionWeights;
   return SourceResult::kApply;
 }
 
@@ -59,17 +59,19 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
                   cn, i);
     return SourceResult::kSkip;
   }
-  if (target.usePC2 != 1) shape.positions = mesh.verts;
   if (target.paintMaskVertexCount == 0) {
     target.paintMask.SetCount(ev.N);
     target.paintMask.Fill(1.0f);
     target.paintMaskVertexCount = ev.N;
   }
   target.cachedVertexCount = mesh.getNumVerts();
-  if (target.usePC2 != 1) target.SetReferenceCache(mesh.verts);
+  if (target.usePC2 != 1) {
+    target.SetReferenceCache(mesh.verts);
+    shape.positions = &target.referenceCache;
+  }
   if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(mesh, mesh.vertSel));
   target.recacheRequested = 0;
-  shape.weights = target.selectionWeights;
+  shape.weights = &target.selectionWeights;
   return SourceResult::kApply;
 }
 
@@ -85,7 +87,8 @@ SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target,
     }
   }
   const float p = PointCachePosition(ev, cn);
-  shape.positions.SetCount(ev.N);
+  shape.sampled.SetCount(ev.N);
+  shape.positions = &shape.sampled;
   if (target.doPreloadPC2 == 1) {
     if (!target.pc2Samples && PreloadPC2(target) == -1) {
       RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:1", L"Pointcache could not preload", cn);
@@ -97,14 +100,14 @@ SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target,
       return SourceResult::kSkip;
     }
     for (int k = 0; k < ev.N; ++k)
-      shape.positions[k] = SamplePC2Preloaded(target, p, k, ev.sw.pc2InterpolationType);
+      shape.sampled[k] = SamplePC2Preloaded(target, p, k, ev.sw.pc2InterpolationType);
   } else {
     if (OpenPC2(target) == -1) {
       RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
                   L"Per Sample Pointcache could open cache for reading", cn, cn);
       return SourceResult::kSkip;
     }
-    for (int k = 0; k < ev.N; ++k) shape.positions[k] = SamplePC2File(target, p, k);
+    for (int k = 0; k < ev.N; ++k) shape.sampled[k] = SamplePC2File(target, p, k);
     ClosePC2(target);
   }
   shape.fromPointCache = true;
@@ -149,8 +152,9 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
     const SourceResult pc = SamplePointCache(ev, cn, target, shape);
     if (pc != SourceResult::kApply) return pc;
   }
-  if (shape.positions.Count() != ev.N) {
-    ReportCachedCount(ev.N, shape.positions.Count(), cn);
+  const int count = shape.positions ? shape.positions->Count() : 0;
+  if (count != ev.N) {
+    ReportCachedCount(ev.N, count, cn);
     return SourceResult::kSkip;
   }
   return SourceResult::kApply;

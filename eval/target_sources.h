@@ -4,10 +4,13 @@
 #include "eval/channel_settings.h"
 #include "model/v_local_mesh_data.h"
 
+// A target's shape for one evaluation. Cached shapes are read where the target keeps them;
+// point-cache samples are held here.
 struct TargetShape {
-  Tab<Point3> positions;        // N points
-  Tab<float> weights;           // the target's selection weights (may be short or empty)
-  bool fromPointCache = false;  // sampled from the point cache at `position`
+  const Tab<Point3>* positions = nullptr;  // N points once resolved
+  const Tab<float>* weights = nullptr;     // the target's selection weights (may be short or empty)
+  Tab<Point3> sampled;                     // the point-cache samples `positions` names
+  bool fromPointCache = false;             // sampled from the point cache at `position`
   float position = 0.0f;
 };
 

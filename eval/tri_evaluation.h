@@ -25,15 +25,20 @@ struct TriEvaluation {
   MNMesh* poly = nullptr;
   Mesh working;  // copy of the incoming mesh; never written back
 
-  int N = 0;                       // reference vertex count
-  Tab<Point3> R;                   // reference positions
-  Tab<float> referenceWeights;     // may be empty
-  Tab<Matrix3> referenceU, referenceV;
+  // The reference data of this instance: N, and views of the reference record's tables
+  // (positions, selection weights (may be empty), the two transform tables), which the
+  // record keeps for the whole call.
+  int N = 0;
+  const Tab<Point3>* R = nullptr;
+  const Tab<float>* referenceWeights = nullptr;
+  const Tab<Matrix3>* referenceU = nullptr;
+  const Tab<Matrix3>* referenceV = nullptr;
 
   BitArray stackSelection;
   Tab<float> stackSoft;            // empty when the mesh has no soft selection
   Tab<Point3> offsets;             // accumulated, expressed in the stack frames
 
+  // Stack and channel transforms; a table known to be identity is left empty and never read.
   Tab<Matrix3> stackU, stackV;
   Tab<Matrix3> channelU, channelV;
   int morphUVDominance = 0;  // which stack table carries object-space offsets and undoes them

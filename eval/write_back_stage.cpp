@@ -34,7 +34,7 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   kelvane& m = ev.mod;
   m.positionsBefore.SetCount(ev.N);
   m.positionsAfter.SetCount(ev.N);
-  const int n = std::min({ev.N, mm.VNum(), ev.offsets.Count(), stack.Count()});
+  const int n = std::min({ev.N, mm.VNum(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
   for (int k = 0; k < n; ++k) {
     m.positionsBefore[k] = mm.P(k);
     const Point3& d = ev.offsets[k];
@@ -51,7 +51,7 @@ void WriteBackStage(TriEvaluation& ev) {
     WriteBackPoly(ev, stack);
   } else {
     Mesh& mesh = *ev.incoming;
-    const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), stack.Count()});
+    const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
     for (int k = 0; k < n; ++k) {
       const Point3& d = ev.offsets[k];
       if (Length(d) == 0.0f) continue;
