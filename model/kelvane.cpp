@@ -3,11 +3,6 @@
 #include "host/node.h"
 #include "model/feedback.h"
 #include "model/string_resources.h"
-#include "params/param_description.h"
-
-kelvane::kelvane() {
-  ReplaceReference(0, CreateParameterBlock2(&KelvaneParamDescription(), this));
-}
 
 kelvane::~kelvane() {
   IParamBlock2* block = pblock2;

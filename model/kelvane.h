@@ -53,7 +53,8 @@ class kelvane : public Modifier {
   // The published interface "KelvaneOps", made on first request (script/).
   std::unique_ptr<FPMixinInterface> publishedInterface;
 
-  // Builds the parameter block from its description as host reference 0.
+  // Builds the parameter block from its description as host reference 0 (defined with
+  // the description, in params/).
   kelvane();
   ~kelvane() override;
   kelvane(const kelvane&) = delete;
