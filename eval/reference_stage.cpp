@@ -1,44 +1,20 @@
 // Stage 1: the reference positions, selection weights and transforms of this instance,
 // computed once into its reference record and loaded from there afterwards.
 #include "eval/pipeline_stages.h"
+#include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
 #include "frames/surface_algorithm.h"
 #include "host/mn_mesh.h"
-#include "host/node.h"
-#include "host/tri_object.h"
 #include "model/feedback.h"
 #include "model/trace.h"
 
 namespace {
 
-// Converted objects made on the way, deleted when the stage ends.
-class Temporaries {
- public:
-  Temporaries() = default;
-  Temporaries(const Temporaries&) = delete;
-  Temporaries& operator=(const Temporaries&) = delete;
-  ~Temporaries() {
-    for (Object* o : objects_) o->DeleteThis();
-  }
-  Object* Convert(Object* obj, TimeValue t, Class_ID to) {
-    if (!obj || !obj->CanConvertToType(to)) return nullptr;
-    Object* converted = obj->ConvertToType(t, to);
-    if (converted && converted != obj) objects_.push_back(converted);
-    return converted;
-  }
-
- private:
-  std::vector<Object*> objects_;
-};
-
 // The mesh the reference is taken from: the reference node's, through the polygon form
 // first, or the incoming mesh itself.
-const Mesh* ReferenceMesh(TriEvaluation& ev, Temporaries& temps) {
+const Mesh* ReferenceMesh(TriEvaluation& ev, ConvertedObjects& converted) {
   if (!ev.sw.referenceObject) return ev.incoming;
-  Object* obj = ev.sw.referenceObject->EvalWorldState(ev.t, true).obj;
-  if (Object* poly = temps.Convert(obj, ev.t, polyObjectClassID)) obj = poly;
-  auto* tri = dynamic_cast<TriObject*>(temps.Convert(obj, ev.t, triObjectClassID));
-  return tri ? &tri->GetMesh() : nullptr;
+  return converted.PolygonThenTriangle(ev.sw.referenceObject, ev.t);
 }
 
 vLocalMeshData& Record(TriEvaluation& ev) { return *static_cast<vLocalMeshData*>(ev.mc.localData); }
@@ -60,8 +36,8 @@ StageResult LoadReference(TriEvaluation& ev, int V) {
 StageResult ComputeReference(TriEvaluation& ev, int V) {
   vLocalMeshData& rec = Record(ev);
   ev.trace(L"Caching Reference data\n");
-  Temporaries temps;
-  const Mesh* ref = ReferenceMesh(ev, temps);
+  ConvertedObjects converted;
+  const Mesh* ref = ReferenceMesh(ev, converted);
   if (!ref || ref->getNumVerts() != V) {
     FeedbackType3(L"Reference Mesh Vert count doesn't match stack mesh, recache reference");
     return StageResult::kAbort;
