@@ -1,6 +1,7 @@
 #include "app/bake_runner.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "app/app_error.h"
 #include "app/modifier_archive.h"
@@ -50,6 +51,18 @@ void CreateOutputFolders(const BakeOptions& options) {
 }
 }  // namespace
 
+BakeOptions SceneBakeOptions(const SceneDescription& description, const BuiltScene& built, std::optional<int> start) {
+  BakeOptions options;
+  options.startFrame = start.value_or(description.startFrame.value_or(0));
+  float end = static_cast<float>(options.startFrame);
+  for (float e : built.animationEnds) end = std::max(end, e);
+  options.endFrame = description.endFrame.value_or(static_cast<int>(std::ceil(end)));
+  options.pc2 = description.pc2Output;
+  options.obj = description.objOutput;
+  options.save = description.saveOutput;
+  return options;
+}
+
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   if (options.endFrame < options.startFrame)
     throw AppError("empty frame range: the end frame " + std::to_string(options.endFrame) + " is before the start frame " +
@@ -84,6 +97,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
                        std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
       CheckFinite(points, m.name, options.startFrame + f);
       caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
+      if (options.onFrame) options.onFrame(n, options.startFrame + f, points);
     }
     // The host keeps every statement and trace line; a long bake does not need them.
     TheScriptEngine().Clear();

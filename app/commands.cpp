@@ -10,51 +10,17 @@
 #include "app/app_error.h"
 #include "app/bake_runner.h"
 #include "app/message_log.h"
+#include "app/message_routing.h"
 #include "app/modifier_archive.h"
 #include "app/published_caller.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
-#include "app/statement_message.h"
-#include "host/listener.h"
-#include "host/script_engine.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
 #include "params/param_ids.h"
 #include "script/ikelvane_fp.h"
 
 namespace {
-// Routes the modifier's statements into the message log (and the listener to stderr with
-// --trace) for the lifetime of one command.
-class MessageRouting {
- public:
-  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) {
-    TheScriptEngine().SetHandler([&log, trace, channelNames](const ExecutedStatement& s) {
-      const ScriptMessage m = MessageFromStatement(s.text);
-      if (m.severity == "script" && !trace) return;
-      const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
-      log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""));
-    });
-    if (trace)
-      the_listener->edit_stream->SetSink([](const std::wstring& line) {
-        std::string text = ToUtf8(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        std::fprintf(stderr, "listener: %s\n", text.c_str());
-      });
-  }
-  ~MessageRouting() {
-    TheScriptEngine().SetHandler(nullptr);
-    the_listener->edit_stream->SetSink(nullptr);
-    TheScriptEngine().Clear();
-    the_listener->edit_stream->Clear();
-  }
-};
-
-int DefaultEndFrame(const BuiltScene& built, int start) {
-  float end = static_cast<float>(start);
-  for (float e : built.animationEnds) end = std::max(end, e);
-  return static_cast<int>(std::ceil(end));
-}
-
 void PrintSummary(const BakeResult& r, const MessageLog& log) {
   const double perFrame = r.frames > 0 ? r.seconds / r.frames * 1000.0 : 0.0;
   std::fprintf(stderr, "kelvane: baked %d frame%s, %d vertices, %d channel%s in %.3f s (%.2f ms per frame), %d message%s\n",
@@ -135,12 +101,11 @@ int RunBakeCommand(const BakeCommand& command) {
     if (!command.quiet)
       for (const std::string& line : built.callResults) std::printf("%s\n", line.c_str());
 
-    BakeOptions options;
-    options.startFrame = command.start.value_or(description.startFrame.value_or(0));
-    options.endFrame = command.end.value_or(description.endFrame.value_or(DefaultEndFrame(built, options.startFrame)));
-    options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
-    options.obj = command.obj ? command.obj : description.objOutput;
-    options.save = command.save ? command.save : description.saveOutput;
+    BakeOptions options = SceneBakeOptions(description, built, command.start);
+    if (command.end) options.endFrame = *command.end;
+    if (command.pc2) options.pc2 = command.pc2;
+    if (command.obj) options.obj = command.obj;
+    if (command.save) options.save = command.save;
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);

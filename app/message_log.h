@@ -13,7 +13,7 @@ class MessageLog {
   int Total() const { return total_; }
   int CountOf(const std::string& line) const;
   // "kelvane: LINE" or "kelvane: LINE (N times)", one per distinct line.
-  std::vector<std::string> Lines() const;
+  std::vector<std::string> Lines(const std::string& prefix = "kelvane: ") const;
   void Print(std::FILE* out) const;
 
  private:

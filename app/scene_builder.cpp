@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/app_error.h"
+#include "app/channel_lists.h"
 #include "app/mesh_builder.h"
 #include "app/nearest_names.h"
 #include "app/obj_reader.h"
@@ -92,7 +93,7 @@ class Builder {
     BuildNodes();
     ApplyModifier();
     if (archive_) {
-      RestoreFromArchive();
+      RestoreArchivedModifier(*archive_, built_);
     } else {
       for (size_t c = 0; c < description_.channels.size(); ++c) AddChannel(description_.channels[c], static_cast<int>(c) + 1);
       SizeChannelLists();
@@ -240,25 +241,18 @@ class Builder {
       built_.ops->Call("SetChannelName", {FPValue::Int(channel), FPValue::String(FromUtf8(c.name))}, At(c.where));
   }
 
-  // The script side's bookkeeping: every list parameter holds one entry per channel; a
-  // declared channel is enabled with weight 1 and its lists name its targets.
   void SizeChannelLists() {
     const int channels = static_cast<int>(description_.channels.size());
-    IParamBlock2& block = *built_.modifier->pblock2;
-    for (const ParamDef& d : block.GetDesc()->params)
-      if (d.isTab) block.SetCount(d.id, channels);
+    ::SizeChannelLists(*built_.modifier->pblock2, channels);
     for (int c = 0; c < channels; ++c) {
       const ChannelDescription& description = description_.channels[static_cast<size_t>(c)];
-      const std::string where = At(description.where);
-      built_.params->SetEntry("EnabledList", c, 1, where);
-      built_.params->SetEntry("WeightList", c, 1.0, where);
-      built_.params->SetEntry("NumSubtargets", c, static_cast<int>(description.targets.size()), where);
-      if (!description.name.empty()) built_.params->SetEntry("TargetNames", c, description.name, where);
+      NewChannelEntries entries{c, description.name, static_cast<int>(description.targets.size()), ""};
       for (const TargetDescription& t : description.targets)
         if (!t.node.empty()) {
-          built_.params->SetEntry("TargetList", c, t.node, where);
+          entries.firstNode = t.node;
           break;
         }
+      StartChannelEntries(*built_.params, entries, At(description.where));
     }
   }
 
@@ -275,27 +269,6 @@ class Builder {
   void CheckReferenceObject() {
     INode* ref = built_.modifier->pblock2->GetINode(param::ReferenceObject);
     if (ref) CheckFits(vertexCounts_.at(ToUtf8(ref->GetName())), "the reference object", "modifier.parameters.ReferenceObject");
-  }
-
-  void RestoreFromArchive() {
-    LoadArchivedModifier(*archive_, *built_.modifier);
-    const int channels = built_.modifier->LDL.Count();
-    IParamBlock2& block = *built_.modifier->pblock2;
-    for (const ParamDef& d : block.GetDesc()->params)
-      if (d.isTab) block.SetCount(d.id, channels);
-    // TargetList only mirrors the target nodes for the script side; they are not read here.
-    json record = json::array();
-    for (const json& r : archive_->parameters)
-      if (!r.is_object() || r.value("name", "") != "TargetList") record.push_back(r);
-    built_.params->Replay(record, archive_->file.string());
-    // The saved shapes drive the bake: no target is read again, whatever its settings.
-    built_.params->Set("LockCaching", 1, archive_->file.string());
-    built_.channelNames = archive_->channelNames;
-    for (const ModifiedNode& m : built_.modified) {
-      ModContext* mc = built_.ContextOf(m.node);
-      if (mc && !LoadArchivedLocalData(*archive_, m.name, *built_.modifier, *mc))
-        Fail(archive_->file.string(), "no saved reference data for node '" + m.name + "'");
-    }
   }
 
   const SceneDescription& description_;
