@@ -138,9 +138,13 @@ int RunBakeCommand(const BakeCommand& command) {
     BakeOptions options;
     options.startFrame = command.start.value_or(description.startFrame.value_or(0));
     options.endFrame = command.end.value_or(description.endFrame.value_or(DefaultEndFrame(built, options.startFrame)));
-    options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
-    options.obj = command.obj ? command.obj : description.objOutput;
-    options.save = command.save ? command.save : description.saveOutput;
+    if (!command.viewOnly) {
+      options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
+      options.obj = command.obj ? command.obj : description.objOutput;
+      options.save = command.save ? command.save : description.saveOutput;
+    }
+    options.view = command.view;
+    options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
