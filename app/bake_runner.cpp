@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/app_error.h"
+#include "app/frame_range.h"
 #include "app/modifier_archive.h"
 #include "app/obj_writer.h"
 #include "app/object_points.h"
@@ -53,10 +54,7 @@ void CreateOutputFolders(const BakeOptions& options) {
 }  // namespace
 
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
-  if (options.endFrame < options.startFrame)
-    throw AppError("empty frame range: the end frame " + std::to_string(options.endFrame) + " is before the start frame " +
-                   std::to_string(options.startFrame));
-  const int frames = options.endFrame - options.startFrame + 1;
+  const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
   const bool severalNodes = built.modified.size() > 1;
 
   std::vector<PointCacheData> caches(built.modified.size());

@@ -27,7 +27,7 @@ struct BuiltScene {
   std::unique_ptr<ParamAssigner> params;
   std::unique_ptr<PublishedCaller> ops;
   std::vector<std::string> callResults;  // one line per raw call
-  std::vector<float> animationEnds;      // last frame of each animation below the modifier
+  std::vector<double> animationEnds;     // last frame of each animation below the modifier
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;
