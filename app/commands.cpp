@@ -136,9 +136,13 @@ int RunBakeCommand(const BakeCommand& command) {
     if (command.end) options.endFrame = *command.end;
     else if (description.endFrame) options.endFrame = *description.endFrame;
     else options.endFrame = LastAnimatedFrame(built.animationEnds, options.startFrame);
-    options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
-    options.obj = command.obj ? command.obj : description.objOutput;
-    options.save = command.save ? command.save : description.saveOutput;
+    if (!command.viewOnly) {
+      options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
+      options.obj = command.obj ? command.obj : description.objOutput;
+      options.save = command.save ? command.save : description.saveOutput;
+    }
+    options.view = command.view;
+    options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
