@@ -9,6 +9,7 @@
 
 #include "app/app_error.h"
 #include "app/bake_runner.h"
+#include "app/frame_range.h"
 #include "app/message_log.h"
 #include "app/message_routing.h"
 #include "app/modifier_archive.h"
@@ -101,12 +102,18 @@ int RunBakeCommand(const BakeCommand& command) {
     if (!command.quiet)
       for (const std::string& line : built.callResults) std::printf("%s\n", line.c_str());
 
-    BakeOptions options = SceneBakeOptions(description, built, command.start);
-    if (command.end) options.endFrame = *command.end;
-    if (command.pc2) options.pc2 = command.pc2;
-    if (command.obj) options.obj = command.obj;
-    if (command.save) options.save = command.save;
+    BakeOptions options = SceneBakeOptions(description, built, command.start, command.end);
+    if (command.viewOnly) {
+      options.pc2 = options.obj = options.save = std::nullopt;
+    } else {
+      if (command.pc2) options.pc2 = command.pc2;
+      if (command.obj) options.obj = command.obj;
+      if (command.save) options.save = command.save;
+    }
+    options.view = command.view;
+    options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
+    if (command.load) options.inputs.push_back(*command.load);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);

@@ -39,7 +39,12 @@ class SceneSession {
     *names = built_.channelNames;
   }
 
-  BakeOptions Defaults() const { return SceneBakeOptions(description_, built_); }
+  // The scene file's frames, outputs and inputs (the saved modifier among them), as the tool takes them.
+  BakeOptions Defaults() const {
+    BakeOptions options = SceneBakeOptions(description_, built_);
+    if (archive_) options.inputs.push_back(archive_->file);
+    return options;
+  }
   std::vector<std::string> Nodes() const {
     std::vector<std::string> names;
     for (const ModifiedNode& m : built_.modified) names.push_back(m.name);

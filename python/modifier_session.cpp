@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/app_error.h"
+#include "app/atomic_file.h"
 #include "app/channel_lists.h"
 #include "app/mesh_builder.h"
 #include "app/message_routing.h"
@@ -227,4 +228,6 @@ std::vector<Point3> ModifierSession::BuildTarget(const std::vector<Point3>& defo
   return MeshPositions(names[2]);
 }
 
-void ModifierSession::Save(const fs::path& path) const { SaveModifierArchive(built_, built_.params->Record(), path); }
+void ModifierSession::Save(const fs::path& path) const {
+  WriteFileAtomically(path, EncodeModifierArchive(built_, built_.params->Record()));
+}
