@@ -143,7 +143,7 @@ class Builder {
   }
 
   void BuildNode(const NodeDescription& n) {
-    PolyMeshData data = ReadObjFile(n.obj);
+    PolyMeshData data = n.mesh ? *n.mesh : ReadObjFile(n.obj);
     const int count = data.NumVerts();
     if (n.selection) {
       for (size_t i = 0; i < n.selection->vertices.size(); ++i)
