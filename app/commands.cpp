@@ -16,6 +16,7 @@
 #include "app/published_caller.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
+#include "host/parallel.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
 #include "params/param_ids.h"
@@ -93,6 +94,7 @@ int RunBakeCommand(const BakeCommand& command) {
   auto channelNames = std::make_shared<std::vector<std::string>>();
   try {
     MessageRouting routing(log, command.trace, channelNames);
+    SetParallelThreads(command.threads);
     const SceneDescription description = ReadSceneFile(command.scene);
     std::optional<ModifierArchive> archive;
     if (command.load) archive = ReadModifierArchive(*command.load);
