@@ -19,6 +19,7 @@
 #include "app/scene_description.h"
 #include "app/statement_message.h"
 #include "host/listener.h"
+#include "host/parallel.h"
 #include "host/script_engine.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
@@ -158,6 +159,7 @@ int RunBakeCommand(const BakeCommand& command) {
   auto channelNames = std::make_shared<std::vector<std::string>>();
   try {
     MessageRouting routing(log, command.trace, channelNames);
+    SetParallelThreads(command.threads);
     const SceneDescription description = ReadSceneFile(command.scene);
     std::optional<ModifierArchive> archive;
     if (command.load) archive = ReadModifierArchive(*command.load);
@@ -182,6 +184,8 @@ int RunBakeCommand(const BakeCommand& command) {
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
+    options.inputs = InputFiles(description);
+    if (command.load) options.inputs.push_back(*command.load);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   bakeCmd->add_flag("-q,--quiet", bake.quiet, "no summary, no progress bar, no call results");
   std::string view;
   bakeCmd->add_option("--view", view, "also write the preview page (one HTML file)");
+  bakeCmd->add_option("--threads", bake.threads, "threads the evaluation may use (default: every core)")
+      ->check(CLI::Range(1, 4096));
 
   BakeCommand preview;
   preview.viewOnly = true;
