@@ -1,6 +1,7 @@
 // Stages 5 and 6: the morph blur and the write-back of the accumulated offsets.
 #include <algorithm>
 
+#include "display/paint_mask_colours.h"
 #include "eval/pipeline_stages.h"
 #include "host/mn_mesh.h"
 #include "host/tri_object.h"
@@ -43,6 +44,14 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   }
 }
 
+// The triangle pipeline keeps the positions for display only while the frame display is
+// on, outside the write-back loop.
+void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
+  const int n = std::min(ev.N, ev.incoming->getNumVerts());
+  positions.SetCount(ev.N);
+  for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[k];
+}
+
 }  // namespace
 
 void WriteBackStage(TriEvaluation& ev) {
@@ -50,6 +59,8 @@ void WriteBackStage(TriEvaluation& ev) {
   if (ev.poly) {
     WriteBackPoly(ev, stack);
   } else {
+    const bool record = ev.mod.displayTransformsOn == 1;
+    if (record) RecordTriPositions(ev, ev.mod.positionsBefore);
     Mesh& mesh = *ev.incoming;
     const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
     for (int k = 0; k < n; ++k) {
@@ -57,6 +68,9 @@ void WriteBackStage(TriEvaluation& ev) {
       if (Length(d) == 0.0f) continue;
       mesh.verts[k] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     }
+    if (record) RecordTriPositions(ev, ev.mod.positionsAfter);
   }
+  if (ev.poly) ShowPaintMask(ev.mod, *ev.poly, ev.t);
+  else ShowPaintMask(ev.mod, *ev.incoming, ev.t);
   ev.trace(L"ended mod\n");
 }

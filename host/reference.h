@@ -15,6 +15,8 @@ using PartID = uint32_t;
 
 inline constexpr RefMessage REFMSG_TARGET_DELETED = 0x20;
 inline constexpr RefMessage REFMSG_CHANGE = 0x50;
+inline constexpr PartID PART_TOPO = 1 << 0;
+inline constexpr PartID PART_GEOM = 1 << 1;
 inline constexpr PartID PART_ALL = 0x800037FF;
 
 enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_DONTCARE = 2, REF_STOP = 3 };
@@ -35,6 +37,8 @@ class Animatable {
   virtual SClass_ID SuperClassID() const { return REF_TARGET_CLASS_ID; }
   virtual int NumSubs() { return 0; }
   virtual Animatable* SubAnim(int) { return nullptr; }
+  // An interface of the object by its number, or nullptr when it has none of that number.
+  virtual void* GetInterface(unsigned long) { return nullptr; }
 
  private:
   uint32_t aflag_ = 0;

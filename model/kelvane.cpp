@@ -81,8 +81,6 @@ IParamBlock2* kelvane::GetParamBlockByID(BlockID id) const {
   return pblock2 && pblock2->ID() == id ? pblock2 : nullptr;
 }
 
-void* kelvane::GetInterface(unsigned long) { return nullptr; }
-
 ReferenceTarget* kelvane::Clone(RemapDir& remap) {
   auto* copy = new kelvane();
   IParamBlock2* oldBlock = copy->pblock2;
