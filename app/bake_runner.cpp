@@ -3,11 +3,14 @@
 #include <chrono>
 
 #include "app/app_error.h"
+#include "app/frame_range.h"
 #include "app/modifier_archive.h"
 #include "app/obj_writer.h"
 #include "app/object_points.h"
 #include "app/output_paths.h"
 #include "app/pc2_file.h"
+#include "app/preview_page.h"
+#include "app/preview_recorder.h"
 #include "app/progress_bar.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
@@ -41,7 +44,7 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
   std::error_code ec;
-  for (const auto& out : {options.pc2, options.save})
+  for (const auto& out : {options.pc2, options.save, options.view})
     if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
   if (options.obj) {
     const std::string given = options.obj->string();
@@ -51,10 +54,7 @@ void CreateOutputFolders(const BakeOptions& options) {
 }  // namespace
 
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
-  if (options.endFrame < options.startFrame)
-    throw AppError("empty frame range: the end frame " + std::to_string(options.endFrame) + " is before the start frame " +
-                   std::to_string(options.startFrame));
-  const int frames = options.endFrame - options.startFrame + 1;
+  const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
   const bool severalNodes = built.modified.size() > 1;
 
   std::vector<PointCacheData> caches(built.modified.size());
@@ -70,6 +70,8 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.frames = frames;
   result.vertices = built.modified.empty() ? 0 : built.modified[0].topology.NumVerts();
   result.channels = built.modifier->LDL.Count();
+  std::optional<PreviewRecorder> preview;
+  if (options.view) preview.emplace(built, options.viewTitle, options.startFrame, frames);
   ProgressBar bar(frames, options.progress);
   std::vector<Point3> points;
   const auto start = std::chrono::steady_clock::now();
@@ -84,7 +86,9 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
                        std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
       CheckFinite(points, m.name, options.startFrame + f);
       caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
+      if (preview) preview->RecordNode(n, f, t, points);
     }
+    if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.
     TheScriptEngine().Clear();
     the_listener->edit_stream->Clear();
@@ -109,6 +113,10 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
         written.Add(path);
       }
     }
+  }
+  if (options.view) {
+    WritePreviewPage(*options.view, preview->Finish());
+    written.Add(*options.view);
   }
   if (options.save) {
     SaveModifierArchive(built, built.params->Record(), *options.save);

@@ -15,6 +15,8 @@ struct BakeOptions {
   int startFrame = 0;
   int endFrame = 0;
   std::optional<std::filesystem::path> pc2, obj, save;
+  std::optional<std::filesystem::path> view;  // the preview page (docs/cli.md, "view")
+  std::string viewTitle;
   bool progress = false;  // draw a progress bar on stderr
 };
 

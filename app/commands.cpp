@@ -9,6 +9,7 @@
 
 #include "app/app_error.h"
 #include "app/bake_runner.h"
+#include "app/frame_range.h"
 #include "app/message_log.h"
 #include "app/modifier_archive.h"
 #include "app/published_caller.h"
@@ -48,12 +49,6 @@ class MessageRouting {
     the_listener->edit_stream->Clear();
   }
 };
-
-int DefaultEndFrame(const BuiltScene& built, int start) {
-  float end = static_cast<float>(start);
-  for (float e : built.animationEnds) end = std::max(end, e);
-  return static_cast<int>(std::ceil(end));
-}
 
 void PrintSummary(const BakeResult& r, const MessageLog& log) {
   const double perFrame = r.frames > 0 ? r.seconds / r.frames * 1000.0 : 0.0;
@@ -137,10 +132,17 @@ int RunBakeCommand(const BakeCommand& command) {
 
     BakeOptions options;
     options.startFrame = command.start.value_or(description.startFrame.value_or(0));
-    options.endFrame = command.end.value_or(description.endFrame.value_or(DefaultEndFrame(built, options.startFrame)));
-    options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
-    options.obj = command.obj ? command.obj : description.objOutput;
-    options.save = command.save ? command.save : description.saveOutput;
+    // The animations' end is only looked at when nothing names the end frame.
+    if (command.end) options.endFrame = *command.end;
+    else if (description.endFrame) options.endFrame = *description.endFrame;
+    else options.endFrame = LastAnimatedFrame(built.animationEnds, options.startFrame);
+    if (!command.viewOnly) {
+      options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
+      options.obj = command.obj ? command.obj : description.objOutput;
+      options.save = command.save ? command.save : description.saveOutput;
+    }
+    options.view = command.view;
+    options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);

@@ -3,6 +3,7 @@
 #include "app/app_error.h"
 #include "app/binary_file.h"
 #include "app/built_scene.h"
+#include "app/json_text.h"
 #include "host/isave.h"
 #include "host/stream_file.h"
 #include "host/wstr.h"
@@ -95,8 +96,13 @@ ModifierArchive ReadModifierArchive(const fs::path& path) {
         break;
       case kHeaderChunk: {
         if (load.ReadWStringChunk(text) != IO_OK) Corrupt(a, "unreadable header");
-        const json header = json::parse(ToUtf8(text), nullptr, false);
-        if (header.is_discarded() || !header.is_object() || !header.contains("channels") ||
+        json header;
+        try {
+          header = ParseJsonText(ToUtf8(text), "header");
+        } catch (const AppError& e) {
+          Corrupt(a, e.what());
+        }
+        if (!header.is_object() || !header.contains("channels") ||
             !header["channels"].is_number_integer() || !header.contains("parameters") || !header["parameters"].is_array())
           Corrupt(a, "malformed header");
         a.channelCount = header["channels"].get<int>();

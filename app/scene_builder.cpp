@@ -175,7 +175,8 @@ class Builder {
                                         n.obj.string() + " has " + std::to_string(count) + " vertices");
       if (cache.numSamples < 1) Fail(n.animation->string(), "the animation holds no samples");
       if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
-      built_.animationEnds.push_back(cache.startFrame + static_cast<float>(cache.numSamples - 1) * cache.sampleRate);
+      built_.animationEnds.push_back(static_cast<double>(cache.startFrame) +
+                                     static_cast<double>(cache.numSamples - 1) * cache.sampleRate);
       built_.scene->ApplyModifier(node, new PC2Animation(std::move(cache)));
     }
     vertexCounts_[n.name] = count;
@@ -220,6 +221,8 @@ class Builder {
       if (!target.node.empty()) {
         const NodeDescription& n = NodeNamed(target.node, target.where + ".node");
         CheckFits(vertexCounts_.at(n.name), "target node '" + n.name + "'", target.where);
+        if (std::count(description_.modifierNodes.begin(), description_.modifierNodes.end(), n.name))
+          Fail(At(target.where + ".node"), "'" + n.name + "' carries the modifier itself and cannot be its target");
         built_.ops->Call("AddMorphTarget", {FPValue::Node(built_.scene->FindNode(FromUtf8(n.name))), FPValue::Int(channel)},
                          At(target.where));
       } else {
@@ -230,6 +233,10 @@ class Builder {
                          At(target.where));
       }
       const int position = static_cast<int>(t) + 1;
+      // The modifier refuses a target without a word; a refused one would shift every
+      // later channel.
+      if (!built_.modifier->TargetAt(channel, position))
+        Fail(At(target.where), "the modifier refused this target");
       for (const auto& option : target.options.items()) {
         const std::string& setter = TargetSetters().at(option.key());
         built_.ops->CallFromJson(setter, json::array({channel, position, option.value()}),

@@ -5,6 +5,7 @@
 
 #include "app/app_error.h"
 #include "app/binary_file.h"
+#include "app/json_text.h"
 #include "app/nearest_names.h"
 
 namespace fs = std::filesystem;
@@ -174,27 +175,10 @@ ChannelDescription ReadChannel(const Reader& r, const json& j, const std::string
   return c;
 }
 
-json ParseJson(const std::string& text, const fs::path& path) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    // Line and column of the byte where parsing stopped (1-based).
-    const size_t stop = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < stop; ++i) {
-      if (text[i] == '\n') { ++line; column = 1; }
-      else ++column;
-    }
-    std::string what = e.what();
-    const size_t detail = what.find(": ", what.find("column"));
-    if (detail != std::string::npos) what = what.substr(detail + 2);
-    throw AppError(path.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + what);
-  }
-}
 }  // namespace
 
 SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
-  const json root = ParseJson(text, path);
+  const json root = ParseJsonText(text, path.string());
   const Reader r(path);
   r.CheckKeys(root, "scene", {"nodes", "modifier", "channels", "calls", "frames", "output"});
   SceneDescription description;

@@ -1,4 +1,5 @@
 // The modifier's evaluation entry and the validity it reports.
+#include "eval/limited_pipeline.h"
 #include "eval/pipeline_stages.h"
 #include "host/node.h"
 #include "host/poly_object.h"
@@ -14,10 +15,9 @@ void kelvane::ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode*)
   displayTransformsOn = pblock2->GetInt(param::DisplayReferenceTransforms);
   Object* obj = os->obj;
   if (obj && obj->IsSubClassOf(triObjectClassID)) {
-    // The vertex-limited pipeline arrives with its own evaluation; until then the full
-    // pipeline serves both settings.
-    (void)doVertLimit;
-    ModifyTriObject(*this, static_cast<TriObject*>(obj), t, mc);
+    auto* tri = static_cast<TriObject*>(obj);
+    if (doVertLimit != 0) ModifyLimitedTriObject(*this, tri, t, mc);
+    else ModifyTriObject(*this, tri, t, mc);
   } else if (obj && obj->IsSubClassOf(polyObjectClassID)) {
     ModifyPolyObject(*this, static_cast<PolyObject*>(obj), t, mc);
   }

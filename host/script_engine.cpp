@@ -12,6 +12,6 @@ ScriptEngine& TheScriptEngine() {
   return engine;
 }
 
-bool ExecuteMAXScriptScript(const wchar_t* s, bool quietErrors, FPValue*) {
+bool ExecuteHostScript(const wchar_t* s, bool quietErrors, FPValue*) {
   return TheScriptEngine().Execute(s, quietErrors);
 }

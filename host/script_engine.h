@@ -29,4 +29,4 @@ ScriptEngine& TheScriptEngine();
 class FPValue;
 // Runs a statement; quietErrors suppresses script errors. No result value is produced.
 // Returns true when the statement was taken.
-bool ExecuteMAXScriptScript(const wchar_t* s, bool quietErrors = false, FPValue* fpv = nullptr);
+bool ExecuteHostScript(const wchar_t* s, bool quietErrors = false, FPValue* fpv = nullptr);

@@ -17,10 +17,10 @@ void RunFeedback(const wchar_t* format, ...) {
     buffer.resize(buffer.size() * 4);
   }
   buffer.back() = L'\0';
-  ExecuteMAXScriptScript(buffer.data(), true);
+  ExecuteHostScript(buffer.data(), true);
 }
 
-void RunStatement(const wchar_t* statement, bool quiet) { ExecuteMAXScriptScript(statement, quiet); }
+void RunStatement(const wchar_t* statement, bool quiet) { ExecuteHostScript(statement, quiet); }
 
 void FeedbackType3(const wchar_t* message) { RunFeedback(L"kvstruct.updateFeedback \"%ls\" type:3", message); }
 

@@ -11,8 +11,29 @@ using nlohmann::json;
 namespace cli_test {
 namespace {
 
+// n nested empty arrays.
+std::string Nested(size_t n) { return std::string(n, '[') + std::string(n, ']'); }
+
+// The scene's compact text with one piece replaced.
+std::string WithText(const json& scene, const std::string& from, const std::string& to) {
+  std::string text = scene.dump();
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 class CliErrors : public CliSceneTest {
  protected:
+  json DeepCall() const {
+    json s = GoodScene();
+    s["calls"] = json::array({{{"function", "GetChannelCount"}, {"args", json::array()}}});
+    return s;
+  }
+  json DeepSetting() const {
+    json s = GoodScene();
+    s["channels"][0]["settings"] = {{"WeightList", 0}};
+    return s;
+  }
   // A valid scene: a 3 x 3 grid with one target; edit() breaks it.
   json GoodScene() const {
     return {{"nodes", json::array({{{"name", "base"}, {"obj", "base.obj"}}, {{"name", "target"}, {"obj", "target.obj"}}})},
@@ -40,6 +61,12 @@ class CliErrors : public CliSceneTest {
     std::vector<uint8_t> cut = EncodePC2(nine);
     cut.resize(cut.size() - 12);
     WriteText("cut.pc2", std::string(cut.begin(), cut.end()));
+    PointCacheData far = nine;
+    far.startFrame = 3e38f;
+    WritePC2("far.pc2", far);
+    PointCacheData slow = nine;
+    slow.sampleRate = 1e30f;
+    WritePC2("slow.pc2", slow);
   }
 };
 
@@ -84,11 +111,44 @@ TEST_F(CliErrors, EachBadInputGivesOneLineAnExitCodeAndNoOutput) {
        "nodes[0]: unknown key 'trasform' (did you mean transform?)"},
       {"keys on a non-animatable list", [](json& s) { s["channels"][0]["settings"] = {{"MorphType", {{"keys", {{0, 1}}}}}}; }, "", {},
        "MorphType is not animatable"},
+      {"number beyond double", nullptr, WithText(GoodScene(), "\"end\":2", "\"end\":1e400"), {},
+       "kelvane: scene.json:1:63: malformed JSON: number overflow parsing '1e400'"},
+      {"args nested a million deep", nullptr, WithText(DeepCall(), "\"args\":[]", "\"args\":[" + Nested(1000000) + "]"), {},
+       "JSON nested deeper than 100 levels"},
+      {"settings nested too deep", nullptr, WithText(DeepSetting(), "\"WeightList\":0", "\"WeightList\":" + Nested(101)),
+       {}, "JSON nested deeper than 100 levels"},
+      {"frame range past int ticks", nullptr, "", {"--start", "0", "--end", "2147483647"},
+       "kelvane: frame 2147483647 is outside the frames a bake can reach (-13421772 to 13421772)"},
+      {"whole int frame range", nullptr, "", {"--start", "-2147483648", "--end", "2147483647"},
+       "kelvane: frame -2147483648 is outside the frames a bake can reach"},
+      {"first frame without a time", nullptr, "", {"--start", "13421773", "--end", "13421773"},
+       "kelvane: frame 13421773 is outside the frames a bake can reach"},
+      {"too many frames", nullptr, "", {"--start", "-1000000", "--end", "1000000"},
+       "kelvane: the frame range -1000000 to 1000000 holds 2000001 frames; a bake holds at most 1000000"},
+      {"animation starting at 3e38",
+       [](json& s) {
+         s.erase("frames");
+         s["nodes"][0]["animation"] = {{"pc2", "far.pc2"}};
+       },
+       "", {}, "kelvane: the longest animation ends at frame 3e+38, beyond the last frame a bake can reach (13421772)"},
+      {"animation at sample rate 1e30",
+       [](json& s) {
+         s.erase("frames");
+         s["nodes"][0]["animation"] = {{"pc2", "slow.pc2"}};
+       },
+       "", {}, "kelvane: the longest animation ends at frame 1e+30"},
+      {"target is the modifier's node",
+       [](json& s) {
+         s["channels"] = json::array({{{"targets", json::array({{{"node", "base"}}})}},
+                                      {{"targets", json::array({{{"node", "target"}}})}}});
+       },
+       "", {}, "channels[0].targets[0].node: 'base' carries the modifier itself and cannot be its target"},
       {"missing archive", nullptr, "", {"--load", "nothere.kvs"}, "kelvane: cannot read nothere.kvs: no such file"},
       {"corrupt archive", nullptr, "", {"--load", "nine.pc2"}, "nine.pc2: not a valid kelvane archive"},
   };
   WriteInputs();
-  const std::vector<std::string> inputs = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2", "cut.pc2", "scene.json"};
+  const std::vector<std::string> inputs = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2",
+                                           "cut.pc2",  "far.pc2",    "slow.pc2",  "scene.json"};
   for (const Case& c : cases) {
     json scene = GoodScene();
     if (c.edit) c.edit(scene);

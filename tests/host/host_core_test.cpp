@@ -151,8 +151,8 @@ TEST(ScriptHostTest, ListenerAndStatementsAreRecordedInOrder) {
   the_listener->edit_stream->printf(L"value %d\n", 3);
   the_listener->edit_stream->printf(L"%ls", L"next\n");
   EXPECT_EQ(the_listener->edit_stream->Entries(), (std::vector<std::wstring>{L"value 3\n", L"next\n"}));
-  EXPECT_TRUE(ExecuteMAXScriptScript(L"print 1", true));
-  ExecuteMAXScriptScript(L"print 2");
+  EXPECT_TRUE(ExecuteHostScript(L"print 1", true));
+  ExecuteHostScript(L"print 2");
   EXPECT_EQ(TheScriptEngine().Statements(),
             (std::vector<ExecutedStatement>{{L"print 1", true}, {L"print 2", false}}));
 }
