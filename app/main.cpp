@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   bakeCmd->add_flag("-q,--quiet", bake.quiet, "no summary, no progress bar, no call results");
   std::string view;
   bakeCmd->add_option("--view", view, "also write the preview page (one HTML file)");
+  std::string display;
+  bakeCmd->add_option("--display", display, "write the display file: the viewport lines and mask colours per frame (JSON)");
 
   BakeCommand preview;
   preview.viewOnly = true;
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     if (!save.empty()) bake.save = save;
     if (!load.empty()) bake.load = load;
     if (!view.empty()) bake.view = view;
+    if (!display.empty()) bake.display = display;
     return RunBakeCommand(bake);
   }
   if (*viewCmd) {
