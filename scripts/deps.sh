@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the tool need; sourced by the other scripts.
 KELVANE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
                   libbenchmark-dev nlohmann-json3-dev libtinyobjloader-dev libcli11-dev
-                  chromium)
+                  chromium libtbb-dev)
 
 ensure_packages() {
   local missing=()

@@ -222,7 +222,14 @@ function frameCamera() {
   const radius = Math.max(box.getSize(new THREE.Vector3()).length() / 2, 1e-3);
   camera.near = radius / 100;
   camera.far = radius * 100;
-  camera.position.copy(centre).add(new THREE.Vector3(0.6, 0.45, 1).normalize().multiplyScalar(radius * 2.6));
+  // Look across the box's thinnest side, a little from above and aside, so the shape's
+  // largest extent (and a bend in it) faces the viewer.
+  const size = box.getSize(new THREE.Vector3());
+  const thin = size.x <= size.y && size.x <= size.z ? 'x' : size.y <= size.z ? 'y' : 'z';
+  const direction = new THREE.Vector3(0.35, 0.35, 0.35);
+  direction[thin] = 1;
+  camera.up.set(0, thin === 'y' ? 0 : 1, thin === 'y' ? -1 : 0);
+  camera.position.copy(centre).add(direction.normalize().multiplyScalar(radius * 2.6));
   camera.updateProjectionMatrix();
   controls.target.copy(centre);
   controls.update();
