@@ -145,6 +145,8 @@ int RunBakeCommand(const BakeCommand& command) {
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
+    options.inputs = InputFiles(description);
+    if (command.load) options.inputs.push_back(*command.load);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);

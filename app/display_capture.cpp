@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/atomic_file.h"
 #include "display/paint_mask_colours.h"
 #include "host/poly_object.h"
 #include "host/scene.h"
@@ -122,8 +121,4 @@ std::string DisplayFileText(const std::vector<FrameDisplay>& frames) {
   }
   out += "\n]}\n";
   return out;
-}
-
-void WriteDisplayFile(const std::filesystem::path& path, const std::vector<FrameDisplay>& frames) {
-  WriteFileAtomically(path, DisplayFileText(frames));
 }

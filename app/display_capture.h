@@ -3,7 +3,6 @@
 // override draws (each with the node's object-to-world transform; endpoints in object
 // space) and the vertex colours its paint-mask display writes into the output. The preview
 // page and the display file (docs/scene-format.md, "Display file") are built from these.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,5 @@ NodeDisplay CaptureNodeDisplay(const BuiltScene& built, const ModifiedNode& node
 // captures each one's display.
 FrameDisplay CaptureFrameDisplay(const BuiltScene& built, int frame);
 
-// The display file's JSON text, and writing it atomically.
+// The display file's JSON text (docs/scene-format.md, "Display file").
 std::string DisplayFileText(const std::vector<FrameDisplay>& frames);
-void WriteDisplayFile(const std::filesystem::path& path, const std::vector<FrameDisplay>& frames);
