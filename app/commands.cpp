@@ -17,6 +17,7 @@
 #include "app/scene_description.h"
 #include "app/statement_message.h"
 #include "host/listener.h"
+#include "host/parallel.h"
 #include "host/script_engine.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
@@ -121,6 +122,7 @@ int RunBakeCommand(const BakeCommand& command) {
   auto channelNames = std::make_shared<std::vector<std::string>>();
   try {
     MessageRouting routing(log, command.trace, channelNames);
+    SetParallelThreads(command.threads);
     const SceneDescription description = ReadSceneFile(command.scene);
     std::optional<ModifierArchive> archive;
     if (command.load) archive = ReadModifierArchive(*command.load);

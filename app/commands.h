@@ -15,6 +15,7 @@ struct BakeCommand {
   bool viewOnly = false;  // "kelvane view": the page is the only output, the scene's are not written
   bool trace = false;
   bool quiet = false;
+  int threads = 0;  // threads the evaluation may use; 0 = every core
 };
 
 int RunBakeCommand(const BakeCommand& command);

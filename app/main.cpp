@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   bakeCmd->add_option("--view", view, "also write the preview page (one HTML file)");
   std::string display;
   bakeCmd->add_option("--display", display, "write the display file: the viewport lines and mask colours per frame (JSON)");
+  bakeCmd->add_option("--threads", bake.threads, "threads the evaluation may use (default: every core)")
+      ->check(CLI::Range(1, 4096));
 
   BakeCommand preview;
   preview.viewOnly = true;
