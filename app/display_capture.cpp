@@ -7,6 +7,7 @@
 #include "host/poly_object.h"
 #include "host/scene.h"
 #include "host/tri_object.h"
+#include "host/view_exp.h"
 #include "host/viewport.h"
 
 namespace {

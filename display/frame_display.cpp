@@ -4,6 +4,7 @@
 #include "host/box3.h"
 #include "host/node.h"
 #include "host/scene.h"
+#include "host/view_exp.h"
 #include "model/kelvane.h"
 #include "params/param_ids.h"
 

@@ -60,12 +60,3 @@ class GraphicsWindow {
   std::vector<LineBatch> batches_;
   bool open_ = false;
 };
-
-// A viewport: its graphics window.
-class ViewExp {
- public:
-  GraphicsWindow* getGW() { return &gw_; }
-
- private:
-  GraphicsWindow gw_;
-};

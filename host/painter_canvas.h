@@ -1,10 +1,11 @@
 #pragma once
 // What a painter canvas implements: the callbacks the painter makes while the user paints.
 // An object offers its canvas through GetInterface(PAINTERCANVASINTERFACE_V5).
-#include "host/graphics_window.h"
 #include "host/interval.h"
 #include "host/point3.h"
 #include "host/tab.h"
+
+class ViewExp;
 
 inline constexpr unsigned long PAINTERCANVASINTERFACE_V5 = 0x29ff7ac9;
 

@@ -2,7 +2,7 @@
 // Drawing a node in a viewport: the host asks every modifier on the node's stack, bottom
 // first, to draw its own aids, and gathers the world boxes those aids need.
 #include "host/box3.h"
-#include "host/graphics_window.h"
+#include "host/view_exp.h"
 #include "host/node.h"
 
 // Calls Display of every modifier on the node's stack with its modifier context.
