@@ -106,6 +106,7 @@ class Builder {
       for (const CallDescription& call : description_.calls)
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
+    for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
     return std::move(built_);
   }
 
