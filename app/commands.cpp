@@ -144,11 +144,12 @@ int RunBakeCommand(const BakeCommand& command) {
 
     BakeOptions options = SceneBakeOptions(description, built, command.start, command.end);
     if (command.viewOnly) {
-      options.pc2 = options.obj = options.save = std::nullopt;
+      options.pc2 = options.obj = options.save = options.display = std::nullopt;
     } else {
       if (command.pc2) options.pc2 = command.pc2;
       if (command.obj) options.obj = command.obj;
       if (command.save) options.save = command.save;
+      if (command.display) options.display = command.display;
     }
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();

@@ -227,7 +227,7 @@ PYBIND11_MODULE(kelvane, m) {
           [](SceneSession& s, std::optional<int> start, std::optional<int> end, py::handle pc2, py::handle obj,
              py::handle save, bool outputs) {
             BakeOptions options = s.Defaults();
-            if (!outputs) options.pc2 = options.obj = options.save = std::nullopt;
+            if (!outputs) options.pc2 = options.obj = options.save = options.display = std::nullopt;
             if (start) options.startFrame = *start;
             if (end) options.endFrame = *end;
             if (auto p = OptionalPath(pc2)) options.pc2 = p;
