@@ -88,6 +88,7 @@ std::string FormatPreviewPage(const PreviewData& data) {
   meta["fps"] = data.framesPerSecond;
   meta["startFrame"] = data.startFrame;
   meta["frameCount"] = data.frameCount;
+  meta["maskRamp"] = data.maskRamp;
   meta["nodes"] = nlohmann::json::array();
   for (const PreviewNode& node : data.nodes) meta["nodes"].push_back(NodeDescription(node, blobs));
   meta["channels"] = nlohmann::json::array();

@@ -100,6 +100,7 @@ void PreviewRecorder::RecordFrame(TimeValue t) {
 
 PreviewData PreviewRecorder::Finish() {
   const kelvane& modifier = *built_.modifier;
+  data_.maskRamp = modifier.pblock2->GetInt(param::ColorPaintDisplay, 0) == 1;
   for (PreviewNode& node : data_.nodes)
     for (int c = 0; c < modifier.LDL.Count(); ++c)
       for (int t = 0; t < modifier.LDL[c]->ProgTargs.Count(); ++t) {

@@ -44,6 +44,7 @@ struct PreviewData {
   int framesPerSecond = 30;
   int startFrame = 0;
   int frameCount = 0;
+  bool maskRamp = true;  // ColorPaintDisplay: masks on the colour ramp, else in grey
   std::vector<PreviewNode> nodes;
   std::vector<PreviewChannel> channels;
 };

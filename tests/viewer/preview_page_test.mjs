@@ -6,7 +6,7 @@
 //   node preview_page_test.mjs --kelvane PATH --modules NODE_MODULES --examples DIR --work DIR [--shots DIR]
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
 import assert from 'node:assert/strict';
 
@@ -77,11 +77,19 @@ const work = args.work;
 rmSync(work, { recursive: true, force: true });
 mkdirSync(work, { recursive: true });
 cpSync(join(args.examples, 'bent_cylinder'), join(work, 'bent_cylinder'), { recursive: true });
-const scene = join(work, 'bent_cylinder', 'scene.json');
+// The example as it is, and with the mask display on the colour ramp.
+const example = join(work, 'bent_cylinder', 'scene.json');
+const greyPage = join(work, 'grey.html');
+kelvane('view', example, '-o', greyPage, '-q');
+const shown = JSON.parse(readFileSync(example, 'utf8'));
+shown.modifier.parameters.ColorPaintDisplay = 1;
+const scene = join(work, 'bent_cylinder', 'shown.json');
+writeFileSync(scene, JSON.stringify(shown));
 const pagePath = join(work, 'preview.html');
 kelvane('view', scene, '-o', pagePath, '-q');
 assert.ok(statSync(pagePath).size > 100000, 'the page holds three.js and the data');
 
+const meshRegion = { x0: 320, y0: 0, x1: 900, y1: 600 };  // right of the panel
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
@@ -89,7 +97,6 @@ const browser = await chromium.launch({
 });
 try {
   const { page, errors, network, context } = await openPage(browser, pagePath);
-  const meshRegion = { x0: 320, y0: 0, x1: 900, y1: 600 };  // right of the panel
 
   // Step to frame 12 through the slider, as a user would.
   await page.locator('#frame').fill('12');
@@ -124,6 +131,14 @@ try {
   assert.deepEqual(errors, [], 'the page logged no errors');
   assert.deepEqual(network, [], 'the page asked the network for nothing');
   await context.close();
+
+  // Without ColorPaintDisplay the mask shows in grey levels, as the modifier shows it.
+  const grey = await openPage(browser, greyPage);
+  await grey.page.locator('#show-mask').check();
+  const greyMask = await screenshot(grey.page);
+  assert.ok(countPixels(greyMask, isRamp, meshRegion) < 100, 'no ramp colours without ColorPaintDisplay');
+  assert.deepEqual(grey.errors, [], 'the grey page logged no errors');
+  await grey.context.close();
 } finally {
   await browser.close();
 }
