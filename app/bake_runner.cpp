@@ -3,11 +3,13 @@
 #include <chrono>
 
 #include "app/app_error.h"
+#include "app/display_capture.h"
 #include "app/frame_range.h"
 #include "app/modifier_archive.h"
 #include "app/obj_writer.h"
 #include "app/object_points.h"
 #include "app/output_paths.h"
+#include "app/output_set.h"
 #include "app/pc2_file.h"
 #include "app/preview_page.h"
 #include "app/preview_recorder.h"
@@ -18,23 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Removes what a failed bake had written.
-class WrittenFiles {
- public:
-  ~WrittenFiles() {
-    if (committed_) return;
-    std::error_code ec;
-    for (const fs::path& p : paths_) fs::remove(p, ec);
-  }
-  void Add(const fs::path& p) { paths_.push_back(p); }
-  void Commit() { committed_ = true; }
-  const std::vector<fs::path>& Paths() const { return paths_; }
-
- private:
-  std::vector<fs::path> paths_;
-  bool committed_ = false;
-};
-
 void CheckFinite(const std::vector<Point3>& points, const std::string& node, int frame) {
   for (size_t v = 0; v < points.size(); ++v)
     if (!IsFinite(points[v]))
@@ -44,7 +29,7 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
   std::error_code ec;
-  for (const auto& out : {options.pc2, options.save, options.view})
+  for (const auto& out : {options.pc2, options.save, options.view, options.display})
     if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
   if (options.obj) {
     const std::string given = options.obj->string();
@@ -56,6 +41,16 @@ void CreateOutputFolders(const BakeOptions& options) {
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
   const bool severalNodes = built.modified.size() > 1;
+  // Every destination is claimed before the first frame, so a clash costs no bake.
+  OutputSet outputs(options.inputs);
+  for (const ModifiedNode& m : built.modified) {
+    if (options.pc2) outputs.Claim(Pc2OutputPath(*options.pc2, m.name, severalNodes));
+    if (options.obj)
+      for (int f = 0; f < frames; ++f) outputs.Claim(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f));
+  }
+  if (options.view) outputs.Claim(*options.view);
+  if (options.display) outputs.Claim(*options.display);
+  if (options.save) outputs.Claim(*options.save);
 
   std::vector<PointCacheData> caches(built.modified.size());
   for (size_t n = 0; n < built.modified.size(); ++n) {
@@ -72,6 +67,10 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.channels = built.modifier->LDL.Count();
   std::optional<PreviewRecorder> preview;
   if (options.view) preview.emplace(built, options.viewTitle, options.startFrame, frames);
+  // The display file's frames, and the mask colours the OBJ files carry (node by node,
+  // frame by frame; empty while no mask is shown).
+  std::vector<FrameDisplay> displays;
+  std::vector<std::vector<Point3>> objColors;
   ProgressBar bar(frames, options.progress);
   std::vector<Point3> points;
   const auto start = std::chrono::steady_clock::now();
@@ -87,6 +86,11 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
       CheckFinite(points, m.name, options.startFrame + f);
       caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
       if (preview) preview->RecordNode(n, f, t, points);
+      if (options.display) {
+        if (n == 0) displays.push_back({options.startFrame + f, {}});
+        displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));
+      }
+      if (options.obj) objColors.push_back(MaskColors(*built.modifier, os.obj, t));
     }
     if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.
@@ -97,32 +101,19 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.Finish();
 
-  WrittenFiles written;
   CreateOutputFolders(options);
   for (size_t n = 0; n < built.modified.size(); ++n) {
     const ModifiedNode& m = built.modified[n];
-    if (options.pc2) {
-      const fs::path path = Pc2OutputPath(*options.pc2, m.name, severalNodes);
-      WritePC2File(path, caches[n]);
-      written.Add(path);
-    }
-    if (options.obj) {
-      for (int f = 0; f < frames; ++f) {
-        const fs::path path = ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f);
-        WriteObjFile(path, m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)));
-        written.Add(path);
-      }
-    }
+    if (options.pc2) outputs.Write(Pc2OutputPath(*options.pc2, m.name, severalNodes), EncodePC2(caches[n]));
+    if (options.obj)
+      for (int f = 0; f < frames; ++f)
+        outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f),
+                      FormatObj(m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)),
+                                objColors[static_cast<size_t>(f) * built.modified.size() + n]));
   }
-  if (options.view) {
-    WritePreviewPage(*options.view, preview->Finish());
-    written.Add(*options.view);
-  }
-  if (options.save) {
-    SaveModifierArchive(built, built.params->Record(), *options.save);
-    written.Add(*options.save);
-  }
-  written.Commit();
-  result.written = written.Paths();
+  if (options.display) outputs.Write(*options.display, DisplayFileText(displays));
+  if (options.view) outputs.Write(*options.view, FormatPreviewPage(preview->Finish()));
+  if (options.save) outputs.Write(*options.save, EncodeModifierArchive(built, built.params->Record()));
+  result.written = outputs.Commit();
   return result;
 }

@@ -50,6 +50,6 @@ void ModifyLimitedTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContex
     return;
   }
   ev.incoming = &incoming;
-  ev.working = incoming;
+  ev.workingVerts = incoming.verts;
   RunStages(ev);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "cli_scene_fixture.h"
 
@@ -203,6 +204,69 @@ TEST_F(CliErrors, EachBadInputGivesOneLineAnExitCodeAndNoOutput) {
   }
 }
 
+TEST_F(CliErrors, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeTheBake) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--pc2", "out.x", "--save", "out.x"}, "kelvane: cannot write out.x: it is named twice as an output"},
+      {{"--pc2", "scene.json"}, "kelvane: cannot write scene.json: it is an input of this command"},
+      {{"--save", "./sub/../scene.json"}, "kelvane: cannot write ./sub/../scene.json: it is an input of this command"},
+      {{"--pc2", "nine.pc2"}, "kelvane: cannot write nine.pc2: it is an input of this command"},
+      {{"--obj", "target.obj"}, ""},  // becomes target_0000.obj ...: no clash
+      {{"--obj", "base_####.obj", "--start", "0", "--end", "0", "--pc2", "base_0000.obj"},
+       "kelvane: cannot write base_0000.obj: it is named twice as an output"},
+  };
+  WriteInputs();
+  std::filesystem::create_directory(Path("sub"));
+  json scene = GoodScene();
+  scene["nodes"][0]["animation"] = {{"pc2", "nine.pc2"}};
+  WriteScene(scene);
+  const std::vector<std::string> inputs = {"base.obj", "target.obj", "nine.pc2", "scene.json"};
+  std::vector<std::string> before;
+  for (const std::string& name : inputs) before.push_back(ReadText(name));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"bake", "scene.json", "-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult r = Run(args);
+    std::vector<std::string> after;
+    for (const std::string& name : inputs) after.push_back(ReadText(name));
+    EXPECT_EQ(after, before) << c.args[1] << ": an input changed";
+    if (c.message.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.err, c.message + "\n");
+    std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj", "four.pc2",        "nine.pc2",        "cut.pc2",
+                                     "far.pc2",  "slow.pc2",   "scene.json", "target_0000.obj", "target_0001.obj", "target_0002.obj"};
+    for (const auto& bad : BadObjs()) keep.push_back(bad.first);
+    EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << c.args[1] << ": a file was written";
+  }
+}
+
+TEST_F(CliErrors, AFailedOutputLeavesEveryEarlierOutputAsItWas) {
+  WriteInputs();
+  WriteScene(GoodScene());
+  ASSERT_EQ(Run({"bake", "scene.json", "-q", "--pc2", "out.pc2"}).exitCode, 0);
+  const std::string good = ReadText("out.pc2");
+  // The OBJ folder cannot exist: a file stands in its place, so those outputs fail after
+  // the PC2 cache was written.
+  WriteText("blocked", "a file, not a folder");
+  json scene = GoodScene();
+  scene["channels"][0]["targets"][0]["multiplier"] = 2;
+  WriteScene(scene);
+  const CliResult r = Run({"bake", "scene.json", "-q", "--pc2", "out.pc2", "--obj", "blocked/f_####.obj"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("kelvane: cannot write blocked/f_0000.obj: "), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText("out.pc2"), good);
+  std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2", "cut.pc2",
+                                   "far.pc2",  "slow.pc2",   "scene.json", "out.pc2",  "blocked"};
+  for (const auto& bad : BadObjs()) keep.push_back(bad.first);
+  EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << "a temporary was left";
+}
+
 TEST_F(CliErrors, UsageErrorsExitWithTwo) {
   EXPECT_EQ(Run({}).exitCode, 2);
   EXPECT_EQ(Run({"bake"}).exitCode, 2);
@@ -213,7 +277,11 @@ TEST_F(CliErrors, UsageErrorsExitWithTwo) {
 TEST_F(CliErrors, ListingsNameEveryParameterAndFunction) {
   const CliResult params = Run({"params"});
   ASSERT_EQ(params.exitCode, 0);
-  EXPECT_EQ(std::count(params.out.begin(), params.out.end(), '\n'), 61);  // header + 60
+  int paramLines = 0;  // the lines that start with an id; meanings follow indented
+  std::istringstream lines(params.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) ++paramLines;
+  EXPECT_EQ(paramLines, 60);
   EXPECT_NE(params.out.find("32   SurfaceAlgorithm                 int              4"), std::string::npos) << params.out;
   EXPECT_NE(params.out.find("list of float    0          animatable"), std::string::npos);
   const CliResult functions = Run({"functions"});
