@@ -81,8 +81,12 @@ cpSync(join(args.examples, 'bent_cylinder'), join(work, 'bent_cylinder'), { recu
 const example = join(work, 'bent_cylinder', 'scene.json');
 const greyPage = join(work, 'grey.html');
 kelvane('view', example, '-o', greyPage, '-q');
+// The example with its display on (frames, vectors, the mask on the colour ramp) and a
+// stroke that paints the mask down along one side of the cylinder.
 const shown = JSON.parse(readFileSync(example, 'utf8'));
-shown.modifier.parameters.ColorPaintDisplay = 1;
+Object.assign(shown.modifier.parameters, { ColorPaintDisplay: 1, DisplayReferenceTransforms: 1, DisplayVertexVectors: 1 });
+shown.paint = [{ channel: 1, target: 1,
+                 strokes: [{ points: [[1, 0, 1], [1, 0, 2], [1, 0, 3]], radius: 0.8, strength: 1, falloff: 'constant' }] }];
 const scene = join(work, 'bent_cylinder', 'shown.json');
 writeFileSync(scene, JSON.stringify(shown));
 const pagePath = join(work, 'preview.html');
@@ -113,11 +117,39 @@ try {
   const heat = await screenshot(page);
   assert.ok(countPixels(heat, isRamp, meshRegion) > 1000, 'the displacement shows in ramp colours');
 
-  // The mask of the chosen target in the ramp colours.
+  // The painted mask of the chosen target in the ramp colours: yellow where unpainted,
+  // dark blue where the stroke took it to 0.
   await page.locator('#show-mask').check();
   assert.equal(await page.locator('#show-heat').isChecked(), false, 'mask and heat exclude each other');
   const mask = await screenshot(page);
-  assert.ok(countPixels(mask, isRamp, meshRegion) > drawn * 0.5, 'the mask colours show');
+  assert.ok(countPixels(mask, isRamp, meshRegion) > drawn * 0.3, 'the mask colours show');
+  const isDarkBlue = (r, g, b) => b > 60 && b > 2 * r && b > 2 * g;
+  assert.ok(countPixels(mask, isDarkBlue, meshRegion) > 200, 'the painted region shows dark blue');
+  await page.locator('#show-mask').uncheck();
+
+  // The display's lines: reference frames in red, green and blue; limited to one vertex
+  // they shrink to that vertex's three axes.
+  const lines = async () => {
+    const png = await screenshot(page);
+    return [0, 1, 2].map((k) => countPixels(png, isPure(k), meshRegion));
+  };
+  const before = await lines();
+  await page.locator('#show-reference-frames').check();
+  const all = await lines();
+  for (const k of [0, 1, 2]) assert.ok(all[k] > before[k] + 300, `axis ${k} lines drawn: ${before[k]} -> ${all[k]}`);
+  await page.locator('#limit-vertex').fill('5');
+  await page.locator('#limit-overlays').check();
+  const one = await lines();
+  for (const k of [0, 1, 2]) assert.ok(one[k] < all[k] / 4, `one vertex's axis ${k}: ${one[k]} of ${all[k]}`);
+  await page.locator('#limit-overlays').uncheck();
+  await page.locator('#show-reference-frames').uncheck();
+  // Vertex vectors in the display's orange-yellow.
+  const isVector = (r, g, b) => r > 200 && g > 140 && g < 230 && b < 60;
+  const noVectors = countPixels(await screenshot(page), isVector, meshRegion);
+  await page.locator('#show-vectors').check();
+  const vectors = countPixels(await screenshot(page), isVector, meshRegion);
+  assert.ok(vectors > noVectors + 50, `vertex vectors drawn: ${noVectors} -> ${vectors}`);
+  await page.locator('#show-vectors').uncheck();
 
   // The channel's weight at this frame (WeightList keyed 0 -> 1 over frames 0..8).
   assert.equal(await page.locator('#channels td.weight').first().textContent(), '1.000');
