@@ -15,4 +15,15 @@ class MessageRouting {
   ~MessageRouting();
   MessageRouting(const MessageRouting&) = delete;
   MessageRouting& operator=(const MessageRouting&) = delete;
+  // The statements go to `log` from now on.
+  void RouteTo(MessageLog& log) { log_ = &log; }
+
+ private:
+  MessageLog* log_;
 };
+
+struct BuiltScene;
+// Caches the reference as every bake of the scene does (app/reference_priming.h). What the
+// priming evaluation reports goes to `priming`, so a message of every frame is not counted
+// once more for it; the routing goes back to `log` afterwards.
+void PrimeReferenceInto(BuiltScene& built, MessageRouting& routing, MessageLog& priming, MessageLog& log);

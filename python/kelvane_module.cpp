@@ -11,6 +11,7 @@
 
 #include "app/app_error.h"
 #include "app/bake_runner.h"
+#include "app/frame_range.h"
 #include "app/message_routing.h"
 #include "app/modifier_archive.h"
 #include "app/pc2_file.h"
@@ -39,6 +40,8 @@ class SceneSession {
     *names = built_.channelNames;
   }
 
+  const std::vector<std::string>& Warnings() const { return built_.warnings; }
+
   // The scene file's frames, outputs and inputs (the saved modifier among them), as the tool takes them.
   BakeOptions Defaults() const {
     BakeOptions options = SceneBakeOptions(description_, built_);
@@ -56,7 +59,7 @@ class SceneSession {
   py::dict Bake(BakeOptions options) {
     log_ = MessageLog();
     MessageRouting routing(log_, false, std::make_shared<const std::vector<std::string>>(built_.channelNames));
-    const int frames = options.endFrame >= options.startFrame ? options.endFrame - options.startFrame + 1 : 0;
+    const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
     std::vector<py::array_t<float>> arrays;
     for (const ModifiedNode& m : built_.modified)
       arrays.emplace_back(std::vector<py::ssize_t>{frames, m.topology.NumVerts(), 3});
@@ -64,7 +67,18 @@ class SceneSession {
       float* out = arrays[node].mutable_data(frame - options.startFrame);
       std::memcpy(out, points.data(), points.size_bytes());
     };
-    const BakeResult result = RunBake(built_, options);
+    if (!archive_) {
+      MessageLog priming;
+      PrimeReferenceInto(built_, routing, priming, log_);
+      const BakeResult result = RunBake(built_, options);
+      log_.AddUnseen(priming);
+      return Collected(result, arrays);
+    }
+    return Collected(RunBake(built_, options), arrays);
+  }
+
+ private:
+  py::dict Collected(const BakeResult& result, const std::vector<py::array_t<float>>& arrays) const {
     py::dict positions;
     for (size_t n = 0; n < arrays.size(); ++n) positions[py::str(built_.modified[n].name)] = arrays[n];
     py::dict out;
@@ -76,7 +90,6 @@ class SceneSession {
     return out;
   }
 
- private:
   MessageLog log_;
   SceneDescription description_;
   std::optional<ModifierArchive> archive_;
@@ -222,6 +235,7 @@ PYBIND11_MODULE(kelvane, m) {
       .def_property_readonly("end", [](const SceneSession& s) { return s.Defaults().endFrame; })
       .def_property_readonly("call_results", [](const SceneSession& s) { return s.Built().callResults; })
       .def_property_readonly("messages", &SceneSession::Messages)
+      .def_property_readonly("warnings", &SceneSession::Warnings)
       .def(
           "bake",
           [](SceneSession& s, std::optional<int> start, std::optional<int> end, py::handle pc2, py::handle obj,

@@ -59,7 +59,9 @@ def _on_frame_change(scene, depsgraph=None):
         try:
             update(obj, bpy.context, scene.frame_current)
         except Exception as error:  # one object's problem must not stop the others or playback
-            print("Kelvane live: %s" % error)
+            obj.kelvane.live = False
+            forget(obj.name)
+            print("Kelvane live: %s; live mode is off for %s" % (error, obj.name))
 
 
 def register():

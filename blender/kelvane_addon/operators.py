@@ -144,6 +144,8 @@ class KELVANE_OT_live(bpy.types.Operator):
             return {'FINISHED'}
         problem = live.live_problem(obj)
         if problem:
+            obj.kelvane.live = False
+            live.forget(obj.name)
             self.report({'ERROR'}, problem)
             return {'CANCELLED'}
         try:

@@ -155,6 +155,26 @@ def test_live_shape_key_follows_the_weight(positions, faces, uvs):
         assert "live mode needs an object without modifiers" in str(error), error
 
 
+def test_docs_example():
+    """The script of docs/blender.md prints what the page shows."""
+    import contextlib
+    import io
+    import re
+    with open(os.path.join(HERE, "..", "..", "docs", "blender.md")) as f:
+        code, expected = re.search(r"```python\n(.*?)```\s*```text\n(.*?)```", f.read(), re.S).groups()
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "docs/blender.md", "exec"), {})
+    # Operators' reports go to stdout too in background mode; the page shows the script's prints.
+    printed = "".join(line for line in io.StringIO(out.getvalue()) if not line.startswith("Info: "))
+    assert printed == expected, out.getvalue()
+    grid = bpy.data.objects["Grid"]
+    baked = kelvane.read_pc2(grid.modifiers["Kelvane"].filepath)
+    assert baked.num_samples == 24 and baked.start_frame == 1.0
+    samples = baked.samples()
+    assert abs(samples[0] - samples[-1]).max() > 0.4  # the raised middle arrived
+
+
 def main():
     bpy.ops.wm.read_factory_settings(use_empty=True)
     kelvane_addon.register()
@@ -163,6 +183,7 @@ def main():
     test_bake_plays_back_the_tools_output(positions, faces, uvs)
     test_corrective_reproduces_the_sculpt(positions, faces, uvs)
     test_live_shape_key_follows_the_weight(positions, faces, uvs)
+    test_docs_example()
     print("Kelvane add-on: all checks passed")
 
 

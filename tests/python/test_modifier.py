@@ -109,6 +109,19 @@ def test_point_cache_targets_and_progressive_channels(tmp_path):
         mod.add_target(1, np.zeros((2, 3)))
 
 
+def test_messages_of_the_last_operation(tmp_path):
+    positions, faces, _ = scene_files.grid()
+    kelvane.write_pc2(tmp_path / "short.pc2", np.zeros((1, 3, 3), dtype=np.float32))
+    mod = kelvane.Modifier(positions, faces)
+    mod.add_channel(tmp_path / "short.pc2", name="short")
+    assert mod.messages == []
+    mod.evaluate(0, positions)
+    assert mod.messages == ["error: channel 0 (short): Pointcache vert count does not match, "
+                            "Point cache count:3 vs 45 (channel marked red)"]
+    mod.call("GetChannelCount")
+    assert mod.messages == []
+
+
 def test_save_and_load_round_trip(tmp_path):
     mod, _ = grid_modifier()
     before = evaluate_all(mod)
