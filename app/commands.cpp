@@ -11,6 +11,7 @@
 #include "app/bake_runner.h"
 #include "app/frame_range.h"
 #include "app/message_log.h"
+#include "app/message_routing.h"
 #include "app/modifier_archive.h"
 #include "app/published_caller.h"
 #include "app/scene_builder.h"
@@ -25,32 +26,6 @@
 #include "script/ikelvane_fp.h"
 
 namespace {
-// Routes the modifier's statements into the message log (and the listener to stderr with
-// --trace) for the lifetime of one command.
-class MessageRouting {
- public:
-  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) {
-    TheScriptEngine().SetHandler([&log, trace, channelNames](const ExecutedStatement& s) {
-      const ScriptMessage m = MessageFromStatement(s.text);
-      if (m.severity == "script" && !trace) return;
-      const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
-      log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""));
-    });
-    if (trace)
-      the_listener->edit_stream->SetSink([](const std::wstring& line) {
-        std::string text = ToUtf8(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        std::fprintf(stderr, "listener: %s\n", text.c_str());
-      });
-  }
-  ~MessageRouting() {
-    TheScriptEngine().SetHandler(nullptr);
-    the_listener->edit_stream->SetSink(nullptr);
-    TheScriptEngine().Clear();
-    the_listener->edit_stream->Clear();
-  }
-};
-
 void PrintSummary(const BakeResult& r, const MessageLog& log) {
   const double perFrame = r.frames > 0 ? r.seconds / r.frames * 1000.0 : 0.0;
   std::fprintf(stderr, "kelvane: baked %d frame%s, %d vertices, %d channel%s in %.3f s (%.2f ms per frame), %d message%s\n",
@@ -120,7 +95,7 @@ int RunFunctionsCommand(std::FILE* out) {
 int RunBakeCommand(const BakeCommand& command) {
   MessageLog log;
   auto channelNames = std::make_shared<std::vector<std::string>>();
-  try {
+  return RunReportingErrors(log, [&] {
     MessageRouting routing(log, command.trace, channelNames);
     SetParallelThreads(command.threads);
     const SceneDescription description = ReadSceneFile(command.scene);
@@ -152,12 +127,5 @@ int RunBakeCommand(const BakeCommand& command) {
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);
     return kExitOk;
-  } catch (const AppError& e) {
-    log.Print(stderr);
-    std::fprintf(stderr, "kelvane: %s\n", e.what());
-    return e.ExitCode();
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kelvane: out of memory\n");
-    return kExitFailure;
-  }
+  });
 }
