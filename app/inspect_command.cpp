@@ -138,6 +138,6 @@ int RunInspectCommand(const InspectCommand& command, std::FILE* out) {
     log.Print(stderr);
     if (command.json) std::fprintf(out, "%s\n", report.dump(2).c_str());
     else PrintText(report, out);
-    return kExitOk;
+    return log.Errors() > 0 ? kExitModifierError : kExitOk;
   });
 }

@@ -13,7 +13,7 @@ MessageRouting::MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std:
     const ScriptMessage m = MessageFromStatement(s.text);
     if (m.severity == "script" && !trace) return;
     const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
-    log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""));
+    log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""), m.severity == "error");
   });
   if (trace)
     the_listener->edit_stream->SetSink([](const std::wstring& line) {
