@@ -113,7 +113,7 @@ void PrintText(const json& report, std::FILE* out) {
 }  // namespace
 
 int RunInspectCommand(const InspectCommand& command, std::FILE* out) {
-  MessageLog log;
+  MessageLog log, primingLog;
   auto channelNames = std::make_shared<std::vector<std::string>>();
   return RunReportingErrors(log, [&] {
     MessageRouting routing(log, false, channelNames);
@@ -122,14 +122,17 @@ int RunInspectCommand(const InspectCommand& command, std::FILE* out) {
     if (command.load) archive = ReadModifierArchive(*command.load);
     BuiltScene built = BuildScene(description, archive ? &*archive : nullptr);
     *channelNames = built.channelNames;
+    for (const std::string& w : built.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());
     const int frame = command.frame.value_or(description.startFrame.value_or(0));
     CheckedFrameCount(frame, frame);
     const TimeValue t = frame * GetTicksPerFrame();
     GetCOREInterface()->SetTime(t);
     json report;
+    if (!archive) PrimeReferenceInto(built, routing, primingLog, log);
     {
       OpenRollout rollout(built.modifier);
       for (const ModifiedNode& m : built.modified) m.node->EvalWorldState(t);
+      log.AddUnseen(primingLog);
       report["title"] = ToUtf8(WStr(GetString(IDS_PARAMS)).data());
       report["frame"] = frame;
       report["rollout"] = RolloutReport(*built.modifier);

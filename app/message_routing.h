@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/built_scene.h"
 #include "app/message_log.h"
 
 class MessageRouting {
@@ -15,7 +16,17 @@ class MessageRouting {
   ~MessageRouting();
   MessageRouting(const MessageRouting&) = delete;
   MessageRouting& operator=(const MessageRouting&) = delete;
+  // The statements go to `log` from now on.
+  void RouteTo(MessageLog& log) { log_ = &log; }
+
+ private:
+  MessageLog* log_;
 };
+
+// Caches the reference as every bake of the scene does (app/reference_priming.h). What the
+// priming evaluation reports goes to `priming`, so a message of every frame is not counted
+// once more for it.
+void PrimeReferenceInto(BuiltScene& built, MessageRouting& routing, MessageLog& priming, MessageLog& log);
 
 // Runs a command's body and returns its exit code. An AppError or an allocation failure
 // prints the messages collected so far, then one error line on stderr, and gives the exit
