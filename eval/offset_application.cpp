@@ -9,20 +9,9 @@ TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance) {
   return {ev.referenceV, &ev.channelV, &ev.stackV};
 }
 
-namespace {
-
-float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
-
-// The selection switches: 0 off, -1 one minus the weight, anything else the weight.
 float SelectionFactor(int sw, float w) { return sw == -1 ? 1.0f - w : w; }
 
-struct StackAmount {
-  bool skip = false;
-  float a = 1.0f;  // weight factor
-  float s = 1.0f;  // stack amount, for the progression mask of point-cache targets
-};
-
-StackAmount StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, int k) {
+StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, int k) {
   const bool selected = ev.stackSelection[k];
   const bool hasSoft = !ev.stackSoft.empty();
   if (selected) return {};
@@ -34,6 +23,10 @@ StackAmount StackSelectionFactor(const TriEvaluation& ev, int useStackSelection,
   if (hasSoft) return {false, 1.0f, soft};
   return {false, 0.0f, 1.0f};
 }
+
+namespace {
+
+float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
 
 // Per-vertex resampling of a point-cache target whose progression the stack amount moves.
 struct ProgressionMask {
@@ -83,7 +76,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
 
   for (int k = 0; k < N; ++k) {
-    const StackAmount st = StackSelectionFactor(ev, s.useStackSelection, k);
+    const StackShare st = StackSelectionFactor(ev, s.useStackSelection, k);
     if (st.skip) continue;
     float a = st.a;
     if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {

@@ -12,6 +12,18 @@ struct TransformChoice {
   const Tab<Matrix3>* stack;
 };
 
+// The selection switches: 0 off, -1 one minus the weight, anything else the weight.
+float SelectionFactor(int sw, float w);
+
+// The single-target weight factor a and stack amount s of entry k from the stack
+// selection and UseStackSelection; skip when the vertex gets nothing.
+struct StackShare {
+  bool skip = false;
+  float a = 1.0f;  // weight factor
+  float s = 1.0f;  // stack amount, for the progression mask of point-cache targets
+};
+StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, int k);
+
 // The tables of each pair chosen by the channel's UVDominance.
 TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance);
 

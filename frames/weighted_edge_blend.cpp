@@ -25,8 +25,20 @@ void BlendEdge(DPoint3& tangent, const DPoint3& edge, double& slot, bool refill)
   if (w != 0.0) tangent += unitEdge * w;
 }
 
-// A tangent of length 0 starts along the first edge with weight 1; otherwise the first edge
-// is blended in. The second edge is blended in either way.
+bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
+  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners ||
+         w.b2.Count() != corners || w.b1.Count() != corners;
+}
+
+void ResetWeights(EdgeWeightTables& w, int corners) {
+  for (Tab<double>* table : {&w.a1, &w.a2, &w.b2, &w.b1}) {
+    table->SetCount(corners);
+    table->Fill(1.0);
+  }
+}
+
+}  // namespace
+
 void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot,
                   double& secondSlot, bool refill) {
   const double length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
@@ -38,20 +50,6 @@ void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second,
   }
   BlendEdge(tangent, second, secondSlot, refill);
 }
-
-bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
-  return w.a1.empty() || refillWeights == 1 || w.a1.Count() < corners || w.a2.Count() < corners ||
-         w.b2.Count() < corners || w.b1.Count() < corners;
-}
-
-void ResetWeights(EdgeWeightTables& w, int corners) {
-  for (Tab<double>* table : {&w.a1, &w.a2, &w.b2, &w.b1}) {
-    table->SetCount(corners);
-    table->Fill(1.0);
-  }
-}
-
-}  // namespace
 
 void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int doWeightedNorms, int orthogonalize,
                        EdgeWeightTables weights, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
