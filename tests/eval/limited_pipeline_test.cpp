@@ -149,11 +149,14 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
          m.setVDataSupport(VDATA_SELECT);
          for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = 0.05f * static_cast<float>(v + 1);
        }},
-      {"point cache", [=](TestScene& s) {
-         vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
-         t->usePC2 = 1;
-         fixtures::SetPC2File(*t, pc2);
-         s.SetChannelFloat(param::ProgressionCurve, 0, 0.5f);
+      {"point cache, preloaded and read per sample", [=](TestScene& s) {
+         for (int preload : {1, 0}) {
+           vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
+           t->usePC2 = 1;
+           t->doPreloadPC2 = preload;
+           fixtures::SetPC2File(*t, pc2);
+           s.SetChannelFloat(param::ProgressionCurve, 1 - preload, 0.5f);
+         }
        }},
       {"progressive", [=](TestScene& s) {
          s.AddChannel({s.AddMeshNode(L"t1", Sculpt(base)), s.AddMeshNode(L"t2", fixtures::Raised(Sculpt(base), 1.0f))}, 0.25f);
@@ -203,16 +206,21 @@ TEST(LimitedPipelineTest, SingleTargetWeightPassesTheWeightRangeHandling) {
 }
 
 TEST(LimitedPipelineTest, VertexListedTwiceMovesOnce) {
+  const Mesh base = fixtures::Grid(4, 3);
   for (int morphType : {0, 1}) {
-    const Comparison c{"repeated", [=](TestScene& s) {
-      s.AddChannel({s.AddMeshNode(L"t", Sculpt(fixtures::Grid(4, 3)))});
-      s.SetChannelInt(param::MorphType, 0, morphType);
-    }};
-    const Mesh base = fixtures::Grid(4, 3);
-    const Tab<int32_t> limit{5, 6, 5};
-    const Mesh full = Evaluated(c, base, nullptr);
-    const Mesh limited = Evaluated(c, base, &limit);
-    for (int v : {5, 6}) EXPECT_LT(Length(limited.verts[v] - full.verts[v]), 1e-5f) << morphType << " " << v;
+    for (int blur : {0, 1}) {
+      const Comparison c{"repeated", [=](TestScene& s) {
+        s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))});
+        s.SetChannelInt(param::MorphType, 0, morphType);
+        s.Params().SetValue(param::DoMorphBlur, 0, blur);
+      }};
+      const Tab<int32_t> once{5, 6}, twice{5, 6, 5};
+      const Mesh expected = Evaluated(c, base, &once);
+      const Mesh limited = Evaluated(c, base, &twice);
+      for (int v : {5, 6})
+        EXPECT_LT(Length(limited.verts[v] - expected.verts[v]), 1e-6f) << morphType << " " << blur << " " << v;
+      EXPECT_NE(expected.verts[5], base.verts[5]);
+    }
   }
 }
 

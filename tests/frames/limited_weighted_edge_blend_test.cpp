@@ -94,18 +94,25 @@ TEST(LimitedWeightedEdgeBlendTest, OrthogonalizeOneAppliesTheHostOrthogonalizati
   }
 }
 
-// The shared weight tables left sized for a face list are refilled by the whole-mesh
-// builder even in reuse mode, instead of being read past their end.
-TEST(LimitedWeightedEdgeBlendTest, WholeMeshBuilderRefillsWeightsSizedForAFaceList) {
+// Shared weight tables sized for another corner count (a face list, another mesh) are
+// refilled by the whole-mesh builder even in reuse mode, instead of being read past their
+// end or reused for other faces.
+TEST(LimitedWeightedEdgeBlendTest, WholeMeshBuilderRefillsWeightsSizedForOtherCorners) {
   const Mesh mesh = BumpedGrid(6, 5);
-  LimitedRun limited;
-  limited.Run(mesh, {3}, 1);
-  Tab<Matrix3> u, v;
-  WeightedEdgeBlend(mesh, mesh.getNumVerts(), 0, 1, 1, {limited.a1, limited.a2, limited.b2, limited.b1}, u, v);
-  EXPECT_EQ(limited.a1.Count(), 3 * mesh.getNumFaces());
   SurfaceRun fresh;
   fresh.Run(mesh, frames_test::Algorithm(kWeightedEdgeBlend));
-  EXPECT_TRUE(frames_test::SameBytes(u, fresh.u));
+  auto reuseOn = [&](EdgeWeightTables weights) {
+    Tab<Matrix3> u, v;
+    WeightedEdgeBlend(mesh, mesh.getNumVerts(), 0, 1, 1, weights, u, v);
+    EXPECT_EQ(weights.a1.Count(), 3 * mesh.getNumFaces());
+    EXPECT_TRUE(frames_test::SameBytes(u, fresh.u));
+  };
+  LimitedRun faceList;  // fewer corners than the mesh
+  faceList.Run(mesh, {3}, 1);
+  reuseOn({faceList.a1, faceList.a2, faceList.b2, faceList.b1});
+  SurfaceRun bigger;  // more corners than the mesh
+  bigger.Run(BumpedGrid(9, 7), frames_test::Algorithm(kWeightedEdgeBlend));
+  reuseOn({bigger.a1, bigger.a2, bigger.b2, bigger.b1});
 }
 
 }  // namespace
