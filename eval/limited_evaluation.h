@@ -16,8 +16,8 @@ struct LimitedEvaluation {
                     const Tab<int32_t>& limitArray);
 
   int Vertex(int k) const { return limit[k]; }
-  // A later position of a vertex listed more than once: it gets no offset and moves
-  // nothing, so each listed vertex moves once.
+  // A later position of a vertex listed more than once: its offset is computed like any
+  // other but never written, so each listed vertex moves once.
   bool Repeats(int k) const { return repeats[static_cast<size_t>(k)]; }
 
   // ev.N is the number of limit positions; ev.working holds the working positions of the

@@ -129,7 +129,6 @@ void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const Channel
   double lastX = std::nan(""), lastP = 0.0;
 
   for (int k = 0; k < ev.N; ++k) {
-    if (le.Repeats(k)) continue;
     const int v = le.Vertex(k);
     float m = 1.0f;
     if (!StackAmountOf(ev, s, k, m)) continue;

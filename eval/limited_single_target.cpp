@@ -61,7 +61,6 @@ void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettin
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
 
   for (int k = 0; k < n; ++k) {
-    if (le.Repeats(k)) continue;
     const StackShare st = StackSelectionFactor(ev, s.useStackSelection, k);
     if (st.skip) continue;
     float a = st.a;

@@ -244,6 +244,20 @@ TEST(LimitedPipelineTest, RecordHoldsTheListedVerticesAndTheWholeCount) {
   EXPECT_EQ(ls.s.mod->LDL[1]->ProgTargs[0]->referenceCache, sculpt.verts);
 }
 
+TEST(LimitedPipelineTest, FirstPositionRereadsProgressiveTargetsAskedToRecache) {
+  LimitedScene ls;
+  ls.s.mod->vertLimitArray = {9, 4};
+  INode* second = ls.s.AddMeshNode(L"p2", fixtures::Raised(ls.base, 1));
+  kVaneLocalData* ch = ls.s.AddChannel({ls.s.AddMeshNode(L"p1", Sculpt(ls.base)), second}, 1.0f);
+  ls.s.Params().SetKey(param::ProgressionCurve, 1, 0, 0.0f);
+  ls.s.Params().SetKey(param::ProgressionCurve, 1, 100 * TICKS_PER_FRAME, 1.0f);
+  ls.s.mod->LDL[0]->ProgTargs[0]->isEnabled = 0;  // the progressive channel alone
+  EXPECT_FLOAT_EQ(ls.s.Evaluate().verts[9].z, 1.0f);
+  static_cast<TriObject*>(second->GetObjectRef())->GetMesh() = fixtures::Raised(ls.base, 3);
+  ch->ProgTargs[1]->recacheRequested = 1;
+  EXPECT_FLOAT_EQ(ls.s.Evaluate(1).verts[9].z, 3.0f);
+}
+
 TEST(LimitedPipelineTest, ChangedLimitOrMeshIsRefusedUntilRecached) {
   const wchar_t* kLoadMismatch =
       L"kvstruct.updateFeedback \"Reference Mesh Vert count doesn't match, recache reference\" type:3";
