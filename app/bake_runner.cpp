@@ -8,7 +8,10 @@
 #include "app/obj_writer.h"
 #include "app/object_points.h"
 #include "app/output_paths.h"
+#include "app/output_set.h"
 #include "app/pc2_file.h"
+#include "app/preview_page.h"
+#include "app/preview_recorder.h"
 #include "app/progress_bar.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
@@ -16,23 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Removes what a failed bake had written.
-class WrittenFiles {
- public:
-  ~WrittenFiles() {
-    if (committed_) return;
-    std::error_code ec;
-    for (const fs::path& p : paths_) fs::remove(p, ec);
-  }
-  void Add(const fs::path& p) { paths_.push_back(p); }
-  void Commit() { committed_ = true; }
-  const std::vector<fs::path>& Paths() const { return paths_; }
-
- private:
-  std::vector<fs::path> paths_;
-  bool committed_ = false;
-};
-
 void CheckFinite(const std::vector<Point3>& points, const std::string& node, int frame) {
   for (size_t v = 0; v < points.size(); ++v)
     if (!IsFinite(points[v]))
@@ -42,7 +28,7 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
   std::error_code ec;
-  for (const auto& out : {options.pc2, options.save})
+  for (const auto& out : {options.pc2, options.save, options.view})
     if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
   if (options.obj) {
     const std::string given = options.obj->string();
@@ -54,6 +40,15 @@ void CreateOutputFolders(const BakeOptions& options) {
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
   const bool severalNodes = built.modified.size() > 1;
+  // Every destination is claimed before the first frame, so a clash costs no bake.
+  OutputSet outputs(options.inputs);
+  for (const ModifiedNode& m : built.modified) {
+    if (options.pc2) outputs.Claim(Pc2OutputPath(*options.pc2, m.name, severalNodes));
+    if (options.obj)
+      for (int f = 0; f < frames; ++f) outputs.Claim(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f));
+  }
+  if (options.view) outputs.Claim(*options.view);
+  if (options.save) outputs.Claim(*options.save);
 
   std::vector<PointCacheData> caches(built.modified.size());
   for (size_t n = 0; n < built.modified.size(); ++n) {
@@ -68,6 +63,8 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.frames = frames;
   result.vertices = built.modified.empty() ? 0 : built.modified[0].topology.NumVerts();
   result.channels = built.modifier->LDL.Count();
+  std::optional<PreviewRecorder> preview;
+  if (options.view) preview.emplace(built, options.viewTitle, options.startFrame, frames);
   ProgressBar bar(frames, options.progress);
   std::vector<Point3> points;
   const auto start = std::chrono::steady_clock::now();
@@ -82,7 +79,9 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
                        std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
       CheckFinite(points, m.name, options.startFrame + f);
       caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
+      if (preview) preview->RecordNode(n, f, t, points);
     }
+    if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.
     TheScriptEngine().Clear();
     the_listener->edit_stream->Clear();
@@ -91,28 +90,17 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.Finish();
 
-  WrittenFiles written;
   CreateOutputFolders(options);
   for (size_t n = 0; n < built.modified.size(); ++n) {
     const ModifiedNode& m = built.modified[n];
-    if (options.pc2) {
-      const fs::path path = Pc2OutputPath(*options.pc2, m.name, severalNodes);
-      WritePC2File(path, caches[n]);
-      written.Add(path);
-    }
-    if (options.obj) {
-      for (int f = 0; f < frames; ++f) {
-        const fs::path path = ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f);
-        WriteObjFile(path, m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)));
-        written.Add(path);
-      }
-    }
+    if (options.pc2) outputs.Write(Pc2OutputPath(*options.pc2, m.name, severalNodes), EncodePC2(caches[n]));
+    if (options.obj)
+      for (int f = 0; f < frames; ++f)
+        outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f),
+                      FormatObj(m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints))));
   }
-  if (options.save) {
-    SaveModifierArchive(built, built.params->Record(), *options.save);
-    written.Add(*options.save);
-  }
-  written.Commit();
-  result.written = written.Paths();
+  if (options.view) outputs.Write(*options.view, FormatPreviewPage(preview->Finish()));
+  if (options.save) outputs.Write(*options.save, EncodeModifierArchive(built, built.params->Record()));
+  result.written = outputs.Commit();
   return result;
 }

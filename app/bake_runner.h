@@ -2,8 +2,8 @@
 // Steps time over the frame range, evaluates every node the modifier sits on, and writes
 // the outputs once all frames are done: a PC2 cache per node (one sample per frame, sample
 // rate 1, start frame = first frame), OBJ files per node and frame, the saved modifier.
-// Every file is written atomically; when one fails, the files this bake already wrote are
-// removed again, so a failed bake leaves no output behind.
+// The outputs are all or nothing (app/output_set.h): each goes to a temporary, and all are
+// renamed into place only when every one was written.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +15,10 @@ struct BakeOptions {
   int startFrame = 0;
   int endFrame = 0;
   std::optional<std::filesystem::path> pc2, obj, save;
+  std::optional<std::filesystem::path> view;  // the preview page (docs/cli.md, "view")
+  std::string viewTitle;
   bool progress = false;  // draw a progress bar on stderr
+  std::vector<std::filesystem::path> inputs;  // files the bake read; no output may replace one
 };
 
 struct BakeResult {
@@ -26,6 +29,6 @@ struct BakeResult {
   std::vector<std::filesystem::path> written;
 };
 
-// Throws AppError for an empty frame range, a result that is not finite, or an output
-// that cannot be written.
+// Throws AppError for a frame range it cannot step, a result that is not finite, an output
+// that names an input or another output, or one that cannot be written.
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options);

@@ -11,10 +11,24 @@
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path, size_t maxBytes) {
+namespace {
+void CheckRegularFile(const fs::path& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) throw AppError("cannot read " + path.string() + ": no such file");
   if (!fs::is_regular_file(path, ec)) throw AppError("cannot read " + path.string() + ": not a regular file");
+}
+}  // namespace
+
+void CheckReadableFile(const fs::path& path, size_t maxBytes) {
+  CheckRegularFile(path);
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec) throw AppError("cannot read " + path.string() + ": " + ec.message());
+  if (size > maxBytes) throw AppError("cannot read " + path.string() + ": file too large");
+}
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& path, size_t maxBytes) {
+  CheckRegularFile(path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) throw AppError("cannot read " + path.string() + ": " + std::strerror(errno));
   // The size comes from the open handle, so a file that changes in between cannot make

@@ -31,4 +31,8 @@ struct BuiltScene {
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;
+  // The positions of a node's mesh at t as they arrive at the modifier (the stack below it
+  // evaluated, the modifier itself not run) into out; false when the node has no modifier
+  // or its stack below gives no mesh.
+  bool PointsBelowModifier(INode* node, TimeValue t, std::vector<Point3>& out) const;
 };

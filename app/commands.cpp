@@ -136,10 +136,16 @@ int RunBakeCommand(const BakeCommand& command) {
     if (command.end) options.endFrame = *command.end;
     else if (description.endFrame) options.endFrame = *description.endFrame;
     else options.endFrame = LastAnimatedFrame(built.animationEnds, options.startFrame);
-    options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
-    options.obj = command.obj ? command.obj : description.objOutput;
-    options.save = command.save ? command.save : description.saveOutput;
+    if (!command.viewOnly) {
+      options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
+      options.obj = command.obj ? command.obj : description.objOutput;
+      options.save = command.save ? command.save : description.saveOutput;
+    }
+    options.view = command.view;
+    options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
+    options.inputs = InputFiles(description);
+    if (command.load) options.inputs.push_back(*command.load);
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);

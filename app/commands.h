@@ -10,6 +10,8 @@ struct BakeCommand {
   std::filesystem::path scene;
   std::optional<int> start, end;
   std::optional<std::filesystem::path> pc2, obj, save, load;
+  std::optional<std::filesystem::path> view;  // the preview page
+  bool viewOnly = false;  // "kelvane view": the page is the only output, the scene's are not written
   bool trace = false;
   bool quiet = false;
 };

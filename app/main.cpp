@@ -21,6 +21,21 @@ int main(int argc, char** argv) {
   bakeCmd->add_option("--load", load, "bake from a saved modifier instead of the scene's channels");
   bakeCmd->add_flag("--trace", bake.trace, "show the modifier's trace lines and script statements");
   bakeCmd->add_flag("-q,--quiet", bake.quiet, "no summary, no progress bar, no call results");
+  std::string view;
+  bakeCmd->add_option("--view", view, "also write the preview page (one HTML file)");
+
+  BakeCommand preview;
+  preview.viewOnly = true;
+  std::string previewOut, previewLoad;
+  CLI::App* viewCmd = app.add_subcommand("view", "bake a scene file and write its preview page (one offline HTML file)");
+  viewCmd->add_option("scene", preview.scene, "the scene file (JSON)")->required();
+  viewCmd->add_option("-o,--output", previewOut, "the page to write, e.g. preview.html")->required();
+  int viewStart = 0, viewEnd = 0;
+  auto* viewStartOpt = viewCmd->add_option("--start", viewStart, "first frame (overrides the scene)");
+  auto* viewEndOpt = viewCmd->add_option("--end", viewEnd, "last frame (overrides the scene)");
+  viewCmd->add_option("--load", previewLoad, "bake from a saved modifier instead of the scene's channels");
+  viewCmd->add_flag("--trace", preview.trace, "show the modifier's trace lines and script statements");
+  viewCmd->add_flag("-q,--quiet", preview.quiet, "no summary, no progress bar, no call results");
 
   CLI::App* paramsCmd = app.add_subcommand("params", "list the modifier's parameters");
   CLI::App* functionsCmd = app.add_subcommand("functions", "list the published functions");
@@ -40,7 +55,15 @@ int main(int argc, char** argv) {
     if (!obj.empty()) bake.obj = obj;
     if (!save.empty()) bake.save = save;
     if (!load.empty()) bake.load = load;
+    if (!view.empty()) bake.view = view;
     return RunBakeCommand(bake);
+  }
+  if (*viewCmd) {
+    if (viewStartOpt->count()) preview.start = viewStart;
+    if (viewEndOpt->count()) preview.end = viewEnd;
+    if (!previewLoad.empty()) preview.load = previewLoad;
+    preview.view = previewOut;
+    return RunBakeCommand(preview);
   }
   return kExitUsage;
 }

@@ -3,6 +3,7 @@
 #include "app/app_error.h"
 #include "app/binary_file.h"
 #include "app/built_scene.h"
+#include "app/crc32.h"
 #include "app/json_text.h"
 #include "host/isave.h"
 #include "host/stream_file.h"
@@ -20,6 +21,7 @@ constexpr USHORT kModifierChunk = 0x4B10;
 constexpr USHORT kInstanceChunk = 0x4B20;
 constexpr USHORT kInstanceNodeChunk = 0x4B21;
 constexpr USHORT kLocalDataChunk = 0x4B22;
+constexpr USHORT kChecksumChunk = 0x4BC5;
 constexpr const wchar_t* kIdentity = L"kelvane modifier archive 1";
 
 void WriteStringChunk(ISave& s, USHORT id, const std::wstring& text) {
@@ -46,6 +48,36 @@ void WalkArchive(const ModifierArchive& a, Visit visit) {
   if (r == IO_ERROR) Corrupt(a, "broken chunk framing");
 }
 
+// The last chunk of the file: the CRC-32 of every byte before it.
+std::vector<uint8_t> ChecksumChunk(uint32_t crc) {
+  ISave save;
+  save.BeginChunk(kChecksumChunk);
+  const uint8_t le[4] = {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc >> 16),
+                         static_cast<uint8_t>(crc >> 24)};
+  ULONG written = 0;
+  save.Write(le, sizeof le, &written);
+  save.EndChunk();
+  return save.Bytes();
+}
+
+// Checks the trailing checksum against the bytes before it and drops it, so the walks
+// below see the archive chunk alone.
+void StripChecksum(ModifierArchive& a) {
+  static const size_t trailerBytes = ChecksumChunk(0).size();
+  if (a.bytes.size() < trailerBytes) Corrupt(a, "too short to hold a checksum");
+  const size_t content = a.bytes.size() - trailerBytes;
+  ILoad trailer(a.bytes.data() + content, trailerBytes);
+  uint8_t le[4] = {0, 0, 0, 0};
+  ULONG read = 0;
+  if (trailer.OpenChunk() != IO_OK || trailer.CurChunkID() != kChecksumChunk || trailer.CurChunkLength() != 4 ||
+      trailer.Read(le, 4, &read) != IO_OK || read != 4)
+    Corrupt(a, "no checksum at its end (damaged, cut short, or saved by an older kelvane)");
+  const uint32_t stored = le[0] | uint32_t{le[1]} << 8 | uint32_t{le[2]} << 16 | uint32_t{le[3]} << 24;
+  if (stored != Crc32(std::span<const uint8_t>(a.bytes.data(), content)))
+    Corrupt(a, "the checksum does not match its content (the file is damaged)");
+  a.bytes.resize(content);
+}
+
 // Reads the instance chunk's node name, leaving the stream inside the instance chunk.
 std::wstring InstanceNode(ILoad& load) {
   std::wstring name;
@@ -56,7 +88,7 @@ std::wstring InstanceNode(ILoad& load) {
 }
 }  // namespace
 
-void SaveModifierArchive(const BuiltScene& built, const json& parameterRecord, const fs::path& path) {
+std::vector<uint8_t> EncodeModifierArchive(const BuiltScene& built, const json& parameterRecord) {
   ISave save;
   save.BeginChunk(kArchiveChunk);
   WriteStringChunk(save, kIdentityChunk, kIdentity);
@@ -79,14 +111,21 @@ void SaveModifierArchive(const BuiltScene& built, const json& parameterRecord, c
     save.EndChunk();
   }
   save.EndChunk();
-  if (WriteStreamFile(save, path) != IO_OK) throw AppError("cannot write " + path.string());
+  if (!save.Complete()) throw AppError("cannot save the modifier: its stream is incomplete");
+  std::vector<uint8_t> bytes = save.Bytes();
+  const std::vector<uint8_t> trailer = ChecksumChunk(Crc32(bytes));
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  return bytes;
 }
 
-ModifierArchive ReadModifierArchive(const fs::path& path) {
+ModifierArchive ReadModifierArchive(const fs::path& path) { return ParseModifierArchive(ReadWholeFile(path, kMaxStreamFileBytes), path); }
+
+ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const fs::path& name) {
   ModifierArchive a;
-  a.file = path;
+  a.file = name;
   // Keep the bytes; each load walks a fresh stream over them.
-  a.bytes = ReadWholeFile(path, kMaxStreamFileBytes);
+  a.bytes = std::move(bytes);
+  StripChecksum(a);
   bool identified = false, headed = false, modifier = false;
   WalkArchive(a, [&](ILoad& load) {
     std::wstring text;

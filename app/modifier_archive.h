@@ -10,6 +10,10 @@
 //     0x4B02 wide string, JSON {"channels": n, "channelNames": [...], "parameters": [...]}
 //     0x4B10 the modifier stream (kelvane::Save)
 //     0x4B20 one per instance: 0x4B21 wide string node name, 0x4B22 local data stream
+//   0x4BC5 four bytes: CRC-32 (app/crc32.h), little-endian, of every byte before this chunk
+//
+// A file whose checksum is missing or does not match is refused before anything in it is
+// read.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,14 +35,15 @@ struct ModifierArchive {
   std::vector<std::string> instanceNodes;  // nodes with saved local data, in file order
 };
 
-// Writes the modifier of a baked scene with every instance's local data. Atomic; throws
-// AppError when the stream cannot be built or written.
-void SaveModifierArchive(const BuiltScene& built, const nlohmann::json& parameterRecord,
-                         const std::filesystem::path& path);
+// The file's bytes for the modifier of a baked scene with every instance's local data.
+// Throws AppError when the stream cannot be built.
+std::vector<uint8_t> EncodeModifierArchive(const BuiltScene& built, const nlohmann::json& parameterRecord);
 
 // Reads and checks the archive's framing and header. Throws AppError for a missing file or
 // anything that is not a well-formed archive.
 ModifierArchive ReadModifierArchive(const std::filesystem::path& path);
+// The same from the file's bytes; `name` prefixes the messages.
+ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const std::filesystem::path& name);
 // Loads the modifier stream into mod. Throws AppError when the stream reports an error.
 void LoadArchivedModifier(const ModifierArchive& archive, kelvane& mod);
 // Loads the saved local data of `node` into the context (replacing what it held); false

@@ -236,3 +236,15 @@ SceneDescription ReadSceneFile(const fs::path& path) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path, size_t{64} << 20);
   return ParseSceneText(std::string(bytes.begin(), bytes.end()), path);
 }
+
+std::vector<fs::path> InputFiles(const SceneDescription& description) {
+  std::vector<fs::path> files = {description.file};
+  for (const NodeDescription& n : description.nodes) {
+    files.push_back(n.obj);
+    if (n.animation) files.push_back(*n.animation);
+  }
+  for (const ChannelDescription& c : description.channels)
+    for (const TargetDescription& t : c.targets)
+      if (!t.pc2.empty()) files.push_back(t.pc2);
+  return files;
+}

@@ -71,4 +71,6 @@ struct SceneDescription {
 // Reads and checks a scene file. Throws AppError with "FILE:LINE:COLUMN: ..." for
 // malformed JSON and "FILE: WHERE: ..." for a value of the wrong shape or an unknown key.
 SceneDescription ReadSceneFile(const std::filesystem::path& path);
+// The scene file and every file it names for reading: meshes, animations, PC2 targets.
+std::vector<std::filesystem::path> InputFiles(const SceneDescription& description);
 SceneDescription ParseSceneText(const std::string& text, const std::filesystem::path& path);

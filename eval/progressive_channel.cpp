@@ -30,23 +30,32 @@ struct Key {
   float weight = 0.0f;
 };
 
-// Reads the enabled targets' cached data for one channel, caching a target from its node
-// when vertex 0 asks for it (or, the first time, when a later vertex needs a target whose
-// cache does not reach it).
+// Reads the enabled targets' cached data for one channel. Vertex 0 decides, for every key of
+// its window, whether the target is read from its node; later vertices read the caches (a
+// target that a later vertex needs and whose cache does not reach it is cached once then).
+// A read that fails leaves the record as it was, so the key reads the old cache at every
+// vertex alike, vertex 0 included: a zeroed key would pull vertex 0 alone to the origin.
 class KeySource {
  public:
   KeySource(TriEvaluation& ev, int cn, const std::vector<vLocalMeshData*>& enabled)
       : ev_(ev), cn_(cn), enabled_(enabled), attempted_(enabled.size(), false) {}
 
-  bool Get(int j, int k, Key& key) {
-    vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
-    const bool locked = ev_.sw.lockCaching != 0;
-    if (!locked && k == 0 && !attempted_[static_cast<size_t>(j)]) {
+  // The source decision of vertex 0 for the window keys (j < 0 is the reference).
+  void DecideAtVertexZero(const int* keys, int keyCount) {
+    if (ev_.sw.lockCaching != 0) return;
+    for (int wi = 0; wi < keyCount; ++wi) {
+      const int j = keys[wi];
+      if (j < 0 || attempted_[static_cast<size_t>(j)]) continue;
       attempted_[static_cast<size_t>(j)] = true;
+      vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
       if (!(target.cacheMe != 0 && target.recacheRequested != 1 && target.cachedVertexCount != 0)) Cache(target);
     }
+  }
+
+  bool Get(int j, int k, Key& key) {
+    vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
     if (!Reaches(target, k)) {
-      if (locked || attempted_[static_cast<size_t>(j)]) return false;
+      if (ev_.sw.lockCaching != 0 || attempted_[static_cast<size_t>(j)]) return false;
       attempted_[static_cast<size_t>(j)] = true;
       Cache(target);
       if (!Reaches(target, k)) return false;
@@ -132,6 +141,7 @@ void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s
     if (win.keyCount == 0) continue;
     if (k == 5) ev.trace(L"whichSectionMode, whereInSection: %d %f\n", win.mode, static_cast<double>(win.u));
 
+    if (k == 0) source.DecideAtVertexZero(win.keys, win.keyCount);
     Key keys[4];
     bool usable = true;
     for (int wi = 0; wi < win.keyCount && usable; ++wi) {

@@ -5,6 +5,7 @@
 
 #include "frames/frame_math.h"
 #include "host/dpoint3.h"
+#include "host/parallel.h"
 
 namespace {
 
@@ -55,16 +56,17 @@ Point3 StoredEdge(const Mesh& mesh, int usable, const UpEdgeTables& edges, int v
 
 void EdgeClosestToUp(const Mesh& mesh, int vertexCount, int upVector, int doWeightedNorms, UpEdgeTables upEdges,
                      Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
-  std::vector<Point3> normals;
-  BeginFrames(mesh, vertexCount, doWeightedNorms, uTable, vTable, normals);
+  thread_local std::vector<Point3> normalsScratch;
+  std::vector<Point3>& normals = normalsScratch;
+  BeginOverwrittenFrames(mesh, vertexCount, doWeightedNorms, uTable, vTable, normals);
   if (upEdges.vertex.empty()) ChooseUpEdges(mesh, vertexCount, UpAxis(upVector), upEdges);
   const int usable = UsableVertexCount(mesh, vertexCount);
-  for (int v = 0; v < uTable.Count(); ++v) {
-    const Point3& n = normals[v];
+  ParallelForEach(0, uTable.Count(), [&](int v) {
+    const Point3& n = normals[static_cast<size_t>(v)];
     const Point3 e = StoredEdge(mesh, usable, upEdges, v);
     const Point3 p = Normalize(n ^ e);
     const Point3 q = Normalize(n ^ p);
     StoreFrame(uTable, v, Matrix3(q, p, n, Point3(0, 0, 0)));
     vTable[v] = uTable[v];
-  }
+  });
 }

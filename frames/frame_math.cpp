@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "frames/surface_algorithm.h"
+#include "frames/vertex_corners.h"
+#include "host/parallel.h"
 #include "model/trace.h"
 
 int UsableVertexCount(const Mesh& mesh, int vertexCount) {
@@ -35,40 +37,90 @@ DFaceFrame DFaceEdgesAndNormal(const Point3 p[3]) {
   return f;
 }
 
-float CornerAngle(const Point3 p[3], int corner) {
-  // The two corners a and b are measured toward, per corner: 0 -> (2, 1), 1 -> (0, 2), 2 -> (1, 0).
-  static constexpr int kEnds[3][2] = {{2, 1}, {0, 2}, {1, 0}};
-  const Point3 a = Normalize(p[kEnds[corner][0]] - p[corner]);
-  const Point3 b = Normalize(p[kEnds[corner][1]] - p[corner]);
+namespace {
+
+float AngleBetweenUnits(const Point3& a, const Point3& b) {
   float d = a.x * b.x + a.y * b.y + a.z * b.z;
   if (d > 1.0f) d = 1.0f;
   if (d < -1.0f) d = -1.0f;
   return std::acos(d);
 }
 
-void VertexNormals(const Mesh& mesh, int vertexCount, bool weighted, std::vector<Point3>& normals) {
-  normals.assign(static_cast<size_t>(std::max(0, vertexCount)), Point3(0, 0, 0));
-  const int usable = UsableVertexCount(mesh, vertexCount);
-  Point3 p[3];
-  for (const Face& face : mesh.faces) {
-    if (!FaceInRange(face, usable)) continue;
-    FaceCorners(mesh, face, p);
-    const Point3 nf = FaceEdgesAndNormal(p).normal;
-    for (int k = 0; k < 3; ++k) {
-      Point3& n = normals[face.v[k]];
-      if (weighted)
-        n += nf * CornerAngle(p, k);
-      else
-        n += nf;
+}  // namespace
+
+float CornerAngle(const Point3 p[3], int corner) {
+  // The two corners a and b are measured toward, per corner: 0 -> (2, 1), 1 -> (0, 2), 2 -> (1, 0).
+  static constexpr int kEnds[3][2] = {{2, 1}, {0, 2}, {1, 0}};
+  const Point3 a = Normalize(p[kEnds[corner][0]] - p[corner]);
+  const Point3 b = Normalize(p[kEnds[corner][1]] - p[corner]);
+  return AngleBetweenUnits(a, b);
+}
+
+void CornerAngles(const Point3 p[3], float angle[3]) {
+  // Normalize(-x) is exactly -Normalize(x), and the angle of two exact negatives equals
+  // the angle of the vectors themselves, so three normalisations serve six sides.
+  const Point3 s01 = Normalize(p[1] - p[0]);
+  const Point3 s12 = Normalize(p[2] - p[1]);
+  const Point3 s20 = Normalize(p[0] - p[2]);
+  angle[0] = AngleBetweenUnits(-s20, s01);
+  angle[1] = AngleBetweenUnits(-s01, s12);
+  angle[2] = AngleBetweenUnits(-s12, s20);
+}
+
+void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles,
+                         std::vector<FaceGeometry>& out) {
+  out.resize(faceUsed.size());
+  ParallelFor(0, static_cast<int>(faceUsed.size()), [&](int lo, int hi) {
+    Point3 p[3];
+    for (int f = lo; f < hi; ++f) {
+      if (!faceUsed[static_cast<size_t>(f)]) continue;
+      FaceCorners(mesh, mesh.faces[f], p);
+      FaceGeometry& g = out[static_cast<size_t>(f)];
+      g.frame = FaceEdgesAndNormal(p);
+      if (angles) CornerAngles(p, g.angle);
     }
-  }
-  for (Point3& n : normals) n = Normalize(n);
+  });
+}
+
+void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>& faces, bool weighted,
+                   std::vector<Point3>& normals) {
+  normals.resize(static_cast<size_t>(corners.vertexCount));
+  ParallelForEach(0, corners.vertexCount, [&](int v) {
+    Point3 n(0, 0, 0);
+    for (int c = corners.Begin(v); c < corners.End(v); ++c) {
+      const int L = corners.corners[static_cast<size_t>(c)];
+      const FaceGeometry& g = faces[static_cast<size_t>(L / 3)];
+      if (weighted)
+        n += g.frame.normal * g.angle[L % 3];
+      else
+        n += g.frame.normal;
+    }
+    normals[static_cast<size_t>(v)] = Normalize(n);
+  });
+}
+
+void VertexNormals(const Mesh& mesh, int vertexCount, bool weighted, std::vector<Point3>& normals) {
+  const VertexCorners& corners = CornersOf(mesh, vertexCount, UsableVertexCount(mesh, vertexCount));
+  thread_local std::vector<FaceGeometry> faces;
+  ComputeFaceGeometry(mesh, corners.faceUsed, weighted, faces);
+  VertexNormals(corners, faces, weighted, normals);
 }
 
 void BeginFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable,
                  std::vector<Point3>& normals) {
   FillIdentity(uTable, vertexCount);
   FillIdentity(vTable, vertexCount);
+  VertexNormals(mesh, vertexCount, doWeightedNorms != 0, normals);
+}
+
+void SizeTable(Tab<Matrix3>& table, int n) {
+  if (table.Count() != std::max(0, n)) table.SetCount(n);
+}
+
+void BeginOverwrittenFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
+                            Tab<Matrix3>& vTable, std::vector<Point3>& normals) {
+  SizeTable(uTable, vertexCount);
+  SizeTable(vTable, vertexCount);
   VertexNormals(mesh, vertexCount, doWeightedNorms != 0, normals);
 }
 

@@ -4,6 +4,7 @@
 // storage, and the up axis. Precision and order are part of the contract: frames built at
 // caching time and at evaluation time on the same mesh must agree bit for bit, so every
 // algorithm performs these steps through the functions below.
+#include <cstdint>
 #include <vector>
 
 #include "host/dpoint3.h"
@@ -11,6 +12,8 @@
 #include "host/mesh.h"
 #include "host/point3.h"
 #include "host/tab.h"
+
+struct VertexCorners;
 
 // The vertices the algorithms may read and write: below both the vertex count the caller
 // sizes the tables to and the mesh's own vertex count.
@@ -42,16 +45,38 @@ DFaceFrame DFaceEdgesAndNormal(const Point3 p[3]);
 // Angle in radians at corner 0, 1 or 2, single precision, with the cosine clamped to
 // [-1, 1] before the arc cosine. A zero-length side gives the angle of a zero cosine.
 float CornerAngle(const Point3 p[3], int corner);
+// All three corner angles of a face, each bit for bit CornerAngle's: the three unit sides
+// are normalised once (a side and its reverse normalise to exact negatives).
+void CornerAngles(const Point3 p[3], float angle[3]);
+
+// What the single-precision algorithms read of one face.
+struct FaceGeometry {
+  FaceFrame frame;
+  float angle[3];  // set only when corner angles were asked for
+};
+// Per face of the mesh, computed in parallel; entries of faces that take part only.
+void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles,
+                         std::vector<FaceGeometry>& out);
 
 // Unit vertex normals: faces in index order, corners 0, 1, 2, each adding the face normal,
 // times its corner angle when weighted. normals is resized to vertexCount (a single
-// allocation); a vertex that no usable face reaches stays (0, 0, 0).
+// allocation); a vertex that no usable face reaches stays (0, 0, 0). Faces are measured in
+// parallel, then each vertex sums its corners in face order.
 void VertexNormals(const Mesh& mesh, int vertexCount, bool weighted, std::vector<Point3>& normals);
+// The same from face geometry already computed (with angles when weighted).
+void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>& faces, bool weighted,
+                   std::vector<Point3>& normals);
 
 // The opening every algorithm but WeightedEdgeBlend shares: both tables sized to
 // vertexCount and set to identity, then the single-precision vertex normals.
 void BeginFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable,
                  std::vector<Point3>& normals);
+// For algorithms that then write every entry: the tables only sized (entries a previous
+// run left keep their bytes until overwritten), then the vertex normals.
+void BeginOverwrittenFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
+                            Tab<Matrix3>& vTable, std::vector<Point3>& normals);
+// Sizes a table to n entries; entries already there are left as they are.
+void SizeTable(Tab<Matrix3>& table, int n);
 
 // Unit directions on a triangle along which V stays constant and U grows (uDir), and along
 // which U stays constant and V grows (vDir); (0, 0, 0) when the triangle has no usable

@@ -61,6 +61,8 @@ void LimitedWeightedEdgeBlend(const Mesh& mesh, const Tab<int32_t>& limit, Tab<i
     const Face& face = mesh.faces[f];
     FaceCorners(mesh, face, p);
     const DFaceFrame ff = DFaceEdgesAndNormal(p);
+    // The blend works on the face's unit edges normalised once more.
+    const DPoint3 unit1 = Normalize(ff.e1), unit2 = Normalize(ff.e2);
     for (int j = 0; j < 3; ++j) {
       const int at = positions.First(static_cast<int32_t>(face.v[j]));
       if (at < 0) continue;
@@ -70,8 +72,8 @@ void LimitedWeightedEdgeBlend(const Mesh& mesh, const Tab<int32_t>& limit, Tab<i
         normal[k] += ff.normal * static_cast<double>(CornerAngle(p, j));
       else
         normal[k] += ff.normal;
-      BlendTangent(tangentA[k], ff.e1, ff.e2, weights.a1[L], weights.a2[L], refill);
-      BlendTangent(tangentB[k], ff.e2, ff.e1, weights.b2[L], weights.b1[L], refill);
+      BlendTangent(tangentA[k], unit1, unit2, weights.a1[L], weights.a2[L], refill);
+      BlendTangent(tangentB[k], unit2, unit1, weights.b2[L], weights.b1[L], refill);
     }
   }
 

@@ -2,13 +2,16 @@
 
 #include "frames/frame_math.h"
 #include "frames/gradient_tangents.h"
+#include "host/parallel.h"
 
 void MapGradient(const Mesh& mesh, int vertexCount, int mapChannel, int doWeightedNorms, Tab<Matrix3>& uTable,
                  Tab<Matrix3>& vTable) {
-  MapFrameInputs in;
+  thread_local MapFrameInputs inScratch;
+  MapFrameInputs& in = inScratch;
   if (!GatherMapFrameInputs(mesh, vertexCount, mapChannel, doWeightedNorms, uTable, vTable, in)) return;
-  for (int i = 0; i < uTable.Count(); ++i) {
-    StoreFrame(uTable, i, BuildTangentFrame(in.normals[i], in.uTangents[i]));
-    StoreFrame(vTable, i, BuildTangentFrame(in.normals[i], in.vTangents[i]));
-  }
+  ParallelForEach(0, uTable.Count(), [&](int i) {
+    const auto k = static_cast<size_t>(i);
+    StoreFrame(uTable, i, BuildTangentFrame(in.normals[k], in.uTangents[k]));
+    StoreFrame(vTable, i, BuildTangentFrame(in.normals[k], in.vTangents[k]));
+  });
 }

@@ -1,5 +1,7 @@
 #include "host/derived_object.h"
 
+#include <algorithm>
+
 IDerivedObject::IDerivedObject(Object* base) { ReplaceReference(0, base); }
 
 IDerivedObject::~IDerivedObject() {
@@ -32,13 +34,14 @@ void IDerivedObject::DeleteModifier(int i) {
   contexts_.erase(contexts_.begin() + i);
 }
 
-Object* IDerivedObject::EvalCopy(TimeValue t, INode* node) {
+Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount) {
   if (!base_) return nullptr;
   Object* obj = nullptr;
   if (auto* below = dynamic_cast<IDerivedObject*>(base_)) obj = below->EvalCopy(t, node);
   else obj = base_->CloneObject();
   if (!obj) return nullptr;
-  for (size_t i = 0; i < mods_.size(); ++i) {
+  const size_t count = std::min(mods_.size(), static_cast<size_t>(std::max(0, modifierCount)));
+  for (size_t i = 0; i < count; ++i) {
     Modifier* mod = mods_[i];
     if (!mod) continue;
     const Class_ID input = mod->InputType();

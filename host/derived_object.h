@@ -32,7 +32,10 @@ class IDerivedObject : public Object {
 
   // Evaluates the stack at t: a fresh copy of the base object's state, run through every
   // modifier in order. The returned object belongs to the caller.
-  Object* EvalCopy(TimeValue t, INode* node);
+  Object* EvalCopy(TimeValue t, INode* node) { return EvalCopy(t, node, NumModifiers()); }
+  // The same through the first modifierCount modifiers of this stack only (all of the
+  // stacks below it), as the object arrives at modifier slot modifierCount.
+  Object* EvalCopy(TimeValue t, INode* node, int modifierCount);
 
  private:
   Object* base_ = nullptr;

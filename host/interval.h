@@ -7,6 +7,9 @@ using TimeValue = int;
 
 inline constexpr int TICKS_PER_FRAME = 160;
 inline int GetTicksPerFrame() { return TICKS_PER_FRAME; }
+inline constexpr int TICKS_PER_SECOND = 4800;
+// Frames per second of the host's time base.
+inline int GetFrameRate() { return TICKS_PER_SECOND / TICKS_PER_FRAME; }
 inline constexpr TimeValue TIME_NegInfinity = INT_MIN;
 inline constexpr TimeValue TIME_PosInfinity = INT_MAX;
 

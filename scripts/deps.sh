@@ -1,9 +1,13 @@
 # Debian packages the build, the tests and the tool need; sourced by the other scripts.
 KELVANE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
-                  libbenchmark-dev nlohmann-json3-dev libtinyobjloader-dev libcli11-dev)
+                  libbenchmark-dev nlohmann-json3-dev libtinyobjloader-dev libcli11-dev
+                  chromium libtbb-dev)
 
 ensure_packages() {
   local missing=()
+  # The preview page is built with Node.js and npm; a machine that has them from elsewhere
+  # keeps its own.
+  command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
   for p in "${KELVANE_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done

@@ -22,6 +22,20 @@ std::string WithText(const json& scene, const std::string& from, const std::stri
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// OBJ files the reader must refuse, each broken on its third line.
+const std::vector<std::pair<std::string, std::string>>& BadObjs() {
+  static const std::vector<std::pair<std::string, std::string>> objs = [] {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string head = "v 0 0 0\nv 1 0 0\n";
+    for (const char* v : {"nan 1 0", "inf 1 0", "garbage 1 0", "1 1"})
+      out.push_back({"v_" + std::to_string(out.size()) + ".obj", head + "v " + v + "\nf 1 2 3\n"});
+    for (const char* f : {"4294967297 2 3", "99999999999999999999 1 2", "1 2"})
+      out.push_back({"f_" + std::to_string(out.size()) + ".obj", head + "f " + f + "\nv 0 1 0\nf 1 2 3\n"});
+    return out;
+  }();
+  return objs;
+}
+
 class CliErrors : public CliSceneTest {
  protected:
   json DeepCall() const {
@@ -61,6 +75,7 @@ class CliErrors : public CliSceneTest {
     std::vector<uint8_t> cut = EncodePC2(nine);
     cut.resize(cut.size() - 12);
     WriteText("cut.pc2", std::string(cut.begin(), cut.end()));
+    for (const auto& [name, text] : BadObjs()) WriteText(name, text);
     PointCacheData far = nine;
     far.startFrame = 3e38f;
     WritePC2("far.pc2", far);
@@ -143,12 +158,34 @@ TEST_F(CliErrors, EachBadInputGivesOneLineAnExitCodeAndNoOutput) {
                                       {{"targets", json::array({{{"node", "target"}}})}}});
        },
        "", {}, "channels[0].targets[0].node: 'base' carries the modifier itself and cannot be its target"},
+      {"obj coordinate nan", [](json& s) { s["nodes"][0]["obj"] = "v_0.obj"; }, "", {},
+       "kelvane: v_0.obj:3: coordinate 'nan' is not finite"},
+      {"obj coordinate inf", [](json& s) { s["nodes"][0]["obj"] = "v_1.obj"; }, "", {},
+       "kelvane: v_1.obj:3: coordinate 'inf' is not finite"},
+      {"obj coordinate garbage", [](json& s) { s["nodes"][0]["obj"] = "v_2.obj"; }, "", {},
+       "kelvane: v_2.obj:3: coordinate 'garbage' is not a number"},
+      {"obj vertex of two coordinates", [](json& s) { s["nodes"][0]["obj"] = "v_3.obj"; }, "", {},
+       "kelvane: v_3.obj:3: a vertex needs three coordinates, this one has 2"},
+      {"obj index past 2^32", [](json& s) { s["nodes"][0]["obj"] = "f_4.obj"; }, "", {},
+       "kelvane: f_4.obj:3: a face names vertex 4294967297 but 2 are defined before it"},
+      {"obj index past int64", [](json& s) { s["nodes"][0]["obj"] = "f_5.obj"; }, "", {},
+       "kelvane: f_5.obj:3: vertex index '99999999999999999999' does not fit"},
+      {"obj face of two corners", [](json& s) { s["nodes"][0]["obj"] = "f_6.obj"; }, "", {},
+       "kelvane: f_6.obj:3: a face needs three corners, this one has 2"},
       {"missing archive", nullptr, "", {"--load", "nothere.kvs"}, "kelvane: cannot read nothere.kvs: no such file"},
       {"corrupt archive", nullptr, "", {"--load", "nine.pc2"}, "nine.pc2: not a valid kelvane archive"},
   };
   WriteInputs();
-  const std::vector<std::string> inputs = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2",
-                                           "cut.pc2",  "far.pc2",    "slow.pc2",  "scene.json"};
+  std::vector<std::string> inputs = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2",
+                                     "cut.pc2",  "far.pc2",    "slow.pc2",  "scene.json"};
+  for (const auto& bad : BadObjs()) inputs.push_back(bad.first);
+  const auto inputBytes = [&] {
+    std::vector<std::string> bytes;
+    for (const std::string& name : inputs)
+      if (name != "scene.json") bytes.push_back(ReadText(name));
+    return bytes;
+  };
+  const std::vector<std::string> before = inputBytes();
   for (const Case& c : cases) {
     json scene = GoodScene();
     if (c.edit) c.edit(scene);
@@ -162,7 +199,71 @@ TEST_F(CliErrors, EachBadInputGivesOneLineAnExitCodeAndNoOutput) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     EXPECT_EQ(FilesExcept(inputs), std::vector<std::string>()) << c.name;
+    EXPECT_EQ(inputBytes(), before) << c.name << ": an input changed";
   }
+}
+
+TEST_F(CliErrors, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeTheBake) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--pc2", "out.x", "--save", "out.x"}, "kelvane: cannot write out.x: it is named twice as an output"},
+      {{"--pc2", "scene.json"}, "kelvane: cannot write scene.json: it is an input of this command"},
+      {{"--save", "./sub/../scene.json"}, "kelvane: cannot write ./sub/../scene.json: it is an input of this command"},
+      {{"--pc2", "nine.pc2"}, "kelvane: cannot write nine.pc2: it is an input of this command"},
+      {{"--obj", "target.obj"}, ""},  // becomes target_0000.obj ...: no clash
+      {{"--obj", "base_####.obj", "--start", "0", "--end", "0", "--pc2", "base_0000.obj"},
+       "kelvane: cannot write base_0000.obj: it is named twice as an output"},
+  };
+  WriteInputs();
+  std::filesystem::create_directory(Path("sub"));
+  json scene = GoodScene();
+  scene["nodes"][0]["animation"] = {{"pc2", "nine.pc2"}};
+  WriteScene(scene);
+  const std::vector<std::string> inputs = {"base.obj", "target.obj", "nine.pc2", "scene.json"};
+  std::vector<std::string> before;
+  for (const std::string& name : inputs) before.push_back(ReadText(name));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"bake", "scene.json", "-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult r = Run(args);
+    std::vector<std::string> after;
+    for (const std::string& name : inputs) after.push_back(ReadText(name));
+    EXPECT_EQ(after, before) << c.args[1] << ": an input changed";
+    if (c.message.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.err, c.message + "\n");
+    std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj", "four.pc2",        "nine.pc2",        "cut.pc2",
+                                     "far.pc2",  "slow.pc2",   "scene.json", "target_0000.obj", "target_0001.obj", "target_0002.obj"};
+    for (const auto& bad : BadObjs()) keep.push_back(bad.first);
+    EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << c.args[1] << ": a file was written";
+  }
+}
+
+TEST_F(CliErrors, AFailedOutputLeavesEveryEarlierOutputAsItWas) {
+  WriteInputs();
+  WriteScene(GoodScene());
+  ASSERT_EQ(Run({"bake", "scene.json", "-q", "--pc2", "out.pc2"}).exitCode, 0);
+  const std::string good = ReadText("out.pc2");
+  // The OBJ folder cannot exist: a file stands in its place, so those outputs fail after
+  // the PC2 cache was written.
+  WriteText("blocked", "a file, not a folder");
+  json scene = GoodScene();
+  scene["channels"][0]["targets"][0]["multiplier"] = 2;
+  WriteScene(scene);
+  const CliResult r = Run({"bake", "scene.json", "-q", "--pc2", "out.pc2", "--obj", "blocked/f_####.obj"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("kelvane: cannot write blocked/f_0000.obj: "), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText("out.pc2"), good);
+  std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2", "cut.pc2",
+                                   "far.pc2",  "slow.pc2",   "scene.json", "out.pc2",  "blocked"};
+  for (const auto& bad : BadObjs()) keep.push_back(bad.first);
+  EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << "a temporary was left";
 }
 
 TEST_F(CliErrors, UsageErrorsExitWithTwo) {

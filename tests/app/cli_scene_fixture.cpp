@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/atomic_file.h"
@@ -69,6 +70,11 @@ void CliSceneTest::WriteObj(const std::string& name, const PolyMeshData& mesh, c
 void CliSceneTest::WritePC2(const std::string& name, const PointCacheData& cache) const { WritePC2File(Path(name), cache); }
 
 void CliSceneTest::WriteText(const std::string& name, const std::string& text) const { WriteFileAtomically(Path(name), text); }
+
+std::string CliSceneTest::ReadText(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 void CliSceneTest::WriteScene(const nlohmann::json& scene, const std::string& name) const { WriteText(name, scene.dump(2)); }
 

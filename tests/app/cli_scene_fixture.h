@@ -33,6 +33,8 @@ class CliSceneTest : public ::testing::Test {
   void WriteObj(const std::string& name, const PolyMeshData& mesh, const std::vector<Point3>& positions) const;
   void WritePC2(const std::string& name, const PointCacheData& cache) const;
   void WriteText(const std::string& name, const std::string& text) const;
+  // The file's bytes; empty when it does not exist.
+  std::string ReadText(const std::string& name) const;
   void WriteScene(const nlohmann::json& scene, const std::string& name = "scene.json") const;
   // Runs the tool with the arguments in the test folder.
   CliResult Run(const std::vector<std::string>& args) const;

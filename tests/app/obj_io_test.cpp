@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "app/app_error.h"
+#include "app/atomic_file.h"
 #include "app/mesh_builder.h"
 #include "app/obj_reader.h"
 #include "app/obj_writer.h"
@@ -32,6 +36,41 @@ TEST(ObjReader, MeshWithoutTextureCoordinatesHasNoUVs) {
   EXPECT_TRUE(m.cornerUVs.empty());
 }
 
+TEST(ObjReader, TakesWhatOtherWritersWrite) {
+  // CRLF, comments, statements it skips, a leading '+', vertex colours, normals in corners,
+  // negative (relative) indices, no newline at the end.
+  const PolyMeshData m = ParseObjText(
+      "# exported\r\nmtllib a.mtl\r\no thing\r\nv +1 0 0 0.5 0.5 0.5\r\n  v 0 1 0\r\nv\t0 0 1\r\nvn 0 0 1\r\n"
+      "vt 0.5\r\ng part\r\nusemtl red\r\ns off\r\nf -3/1/1 -2//1 -1/-1\r\nf 1 2 3", "w.obj");
+  ASSERT_EQ(m.NumVerts(), 3);
+  EXPECT_EQ(m.positions[0], Point3(1, 0, 0));
+  EXPECT_EQ(m.positions[2], Point3(0, 0, 1));
+  EXPECT_EQ(m.faceSizes, (std::vector<int>{3, 3}));
+  EXPECT_EQ(m.cornerVerts, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  // Corners without a texture coordinate share one at the origin.
+  EXPECT_EQ(m.cornerUVs, (std::vector<int>{0, 1, 0, 1, 1, 1}));
+  EXPECT_EQ(m.uvs, (std::vector<Point3>{{0.5f, 0, 0}, {0, 0, 0}}));
+}
+
+TEST(ObjReader, ReadsAFileInBlocksAsItReadsText) {
+  // Over 1 MiB, so lines cross the reader's block ends.
+  PolyMeshData grid;
+  for (int i = 0; i < 60000; ++i) grid.positions.push_back({i * 0.37f, -i * 1e-3f, 1.0f / static_cast<float>(i + 1)});
+  for (int i = 0; i + 2 < 60000; i += 3) {
+    grid.faceSizes.push_back(3);
+    for (int k = 0; k < 3; ++k) grid.cornerVerts.push_back(i + k);
+  }
+  const std::string text = FormatObj(grid, grid.positions);
+  ASSERT_GT(text.size(), size_t{1} << 21);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("obj_blocks_" + std::to_string(::getpid()) + ".obj");
+  WriteFileAtomically(file, text);
+  const PolyMeshData read = ReadObjFile(file);
+  std::filesystem::remove(file);
+  EXPECT_EQ(read.positions, grid.positions);
+  EXPECT_EQ(read.cornerVerts, grid.cornerVerts);
+  EXPECT_EQ(read.faceSizes, grid.faceSizes);
+}
+
 TEST(ObjReader, RefusesBrokenFiles) {
   struct Case {
     const char* text;
@@ -41,7 +80,14 @@ TEST(ObjReader, RefusesBrokenFiles) {
       {"", "no vertices"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "names vertex"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/4 3/1\n", "texture coordinate"},
-      {"v 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n", "non-finite"},
+      {"v 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n", "bad.obj:2: coordinate '1e400' is not finite"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "bad.obj:4: vertex index '0' is not a whole number from 1"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "bad.obj:4: a face names vertex -4 but 3 are defined before it"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n", "bad.obj:3: a face names vertex 3 but 2 are defined before it"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/x 2 3\n", "bad.obj:4: texture coordinate index 'x' is not a whole number"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3.5\n", "bad.obj:4: vertex index '3.5' is not a whole number"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt\n", "bad.obj:4: a texture coordinate needs at least one number"},
+      {"v 0 0 0 1e99\n", "bad.obj:1: coordinate '1e99' is not finite"},
   };
   for (const Case& c : cases) {
     try {

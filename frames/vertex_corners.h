@@ -1,0 +1,27 @@
+#pragma once
+// Per vertex, the face corners that reach it, in face order (faces in index order, corners
+// 0, 1, 2). Gathering per vertex over this list visits the contributions to a vertex in
+// exactly the order a sequential loop over the faces would, so per-vertex sums come out
+// bit for bit the same while the vertices are processed in parallel.
+#include <cstdint>
+#include <vector>
+
+#include "host/mesh.h"
+
+struct VertexCorners {
+  int vertexCount = 0;
+  // Corners of vertex v: corners[start[v]] .. corners[start[v + 1] - 1], each 3 * f + k.
+  std::vector<int> start;
+  std::vector<int> corners;
+  // 1 for a face whose three corners are usable vertices; other faces take no part.
+  std::vector<uint8_t> faceUsed;
+
+  int Begin(int v) const { return start[static_cast<size_t>(v)]; }
+  int End(int v) const { return start[static_cast<size_t>(v) + 1]; }
+};
+
+// The corner lists of the mesh's faces for vertexCount vertices, of which the first
+// `usable` may be reached. The last result is kept for the calling thread and returned
+// again while the faces' vertex indices and both counts are unchanged; the reference stays
+// valid until the next call on the same thread.
+const VertexCorners& CornersOf(const Mesh& mesh, int vertexCount, int usable);

@@ -1,0 +1,37 @@
+#pragma once
+// Loops whose iterations are independent of one another, spread over worker threads.
+// Every iteration writes only its own outputs, so results do not depend on the number of
+// threads or on how the range is split: no iteration may read what another one writes,
+// sum into a shared value, or have a side effect whose order matters.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+// Scratch kept between calls in a thread_local must be bound to a reference before the
+// loop: inside a loop body a thread_local name reaches the worker thread's own copy.
+
+// Ranges shorter than this run on the calling thread; the split costs more than it gains.
+inline constexpr int kParallelGrain = 2048;
+
+// The number of threads parallel loops may use: 0 (the default) allows every core, 1 runs
+// every loop on the calling thread. Negative values count as 0.
+void SetParallelThreads(int threads);
+int ParallelThreads();
+
+// Calls body(lo, hi) for disjoint subranges that together cover [begin, end).
+template <typename Body>
+void ParallelFor(int begin, int end, Body&& body) {
+  if (end - begin <= kParallelGrain || ParallelThreads() == 1) {
+    if (begin < end) body(begin, end);
+    return;
+  }
+  tbb::parallel_for(tbb::blocked_range<int>(begin, end, kParallelGrain),
+                    [&body](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
+}
+
+// Calls body(i) for every i in [begin, end).
+template <typename Body>
+void ParallelForEach(int begin, int end, Body&& body) {
+  ParallelFor(begin, end, [&body](int lo, int hi) {
+    for (int i = lo; i < hi; ++i) body(i);
+  });
+}

@@ -1,0 +1,79 @@
+// The saved-modifier file: any damage is refused before its content is used.
+#include <gtest/gtest.h>
+
+#include "app/app_error.h"
+#include "app/json_text.h"
+#include "app/modifier_archive.h"
+#include "cli_scene_fixture.h"
+
+using nlohmann::json;
+
+namespace cli_test {
+namespace {
+
+class ModifierArchiveFile : public CliSceneTest {};
+
+TEST_F(ModifierArchiveFile, EveryFlippedByteAndEveryCutIsRefused) {
+  const PolyMeshData grid = GridMesh(4, 4);
+  std::vector<Point3> moved = grid.positions;
+  moved[5].z = 0.5f;
+  WriteObj("base.obj", grid, grid.positions);
+  WriteObj("target.obj", grid, moved);
+  WriteScene({{"nodes", json::array({{{"name", "base"}, {"obj", "base.obj"}}, {{"name", "target"}, {"obj", "target.obj"}}})},
+              {"modifier", {{"nodes", json::array({"base"})}}},
+              {"channels", json::array({{{"name", "lift"}, {"targets", json::array({{{"node", "target"}}})}}})},
+              {"frames", {{"start", 0}, {"end", 0}}}});
+  ASSERT_EQ(Run({"bake", "scene.json", "-q", "--save", "mod.kvs"}).exitCode, 0);
+  const std::string text = ReadText("mod.kvs");
+  const std::vector<uint8_t> good(text.begin(), text.end());
+  ASSERT_EQ(ParseModifierArchive(good, "mod.kvs").channelNames, std::vector<std::string>{"lift"});
+
+  size_t refused = 0, tried = 0;
+  const auto expectRefused = [&](const std::vector<uint8_t>& bytes, const std::string& what) {
+    ++tried;
+    try {
+      ParseModifierArchive(bytes, "mod.kvs");
+      ADD_FAILURE() << what << " was accepted";
+    } catch (const AppError& e) {
+      ++refused;
+      EXPECT_EQ(std::string(e.what()).rfind("mod.kvs: not a valid kelvane archive: ", 0), 0u) << e.what();
+    }
+  };
+  for (size_t at = 0; at < good.size(); at += 1 + good.size() / 400)
+    for (const uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+      std::vector<uint8_t> bytes = good;
+      bytes[at] ^= mask;
+      expectRefused(bytes, "a flip at byte " + std::to_string(at));
+    }
+  for (const size_t keep : {size_t{0}, size_t{5}, good.size() / 2, good.size() - 1}) {
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep));
+    expectRefused(cut, "the first " + std::to_string(keep) + " bytes");
+  }
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  expectRefused(longer, "a byte appended");
+  EXPECT_EQ(refused, tried);
+  EXPECT_GT(tried, 1000u);
+}
+
+TEST(JsonText, NestingBeyondTheLimitIsRefusedWithItsPlace) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  try {
+    ParseJsonText("{\"a\":\n " + deep + "}", "h.json");
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_EQ(std::string(e.what()), "h.json:2:101: JSON nested deeper than 100 levels");
+  }
+  const std::string objects = [] {
+    std::string s;
+    for (int i = 0; i < 200000; ++i) s += "{\"k\":";
+    return s + "0" + std::string(200000, '}');
+  }();
+  EXPECT_THROW(ParseJsonText(objects, "h.json"), AppError);
+  // Exactly at the limit, and brackets inside strings do not count.
+  const std::string atLimit = std::string(100, '[') + "\"[[[{{{\\\"[[\"" + std::string(100, ']');
+  EXPECT_EQ(ParseJsonText(atLimit, "h.json").dump().size(), atLimit.size());
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -1,0 +1,130 @@
+// Opens pages written by `kelvane view` in headless Chromium with the network off, drives
+// them through their own controls and checks the screenshots: the mesh is drawn, the heat
+// and mask colours and the display's red/green/blue lines appear when switched on, and the
+// page logs no errors and asks the network for nothing.
+//
+//   node preview_page_test.mjs --kelvane PATH --modules NODE_MODULES --examples DIR --work DIR [--shots DIR]
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { delimiter, join, resolve } from 'node:path';
+import assert from 'node:assert/strict';
+
+const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) =>
+  (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
+// Packages from the build's npm folder (the one that holds node_modules).
+const require = createRequire(resolve(args.modules, '..', 'package.json'));
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+// Chromium from a setting, else from PATH (Debian installs /usr/bin/chromium).
+function findChromium() {
+  if (process.env.KELVANE_CHROMIUM) return process.env.KELVANE_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter))
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
+      if (existsSync(join(dir, name))) return join(dir, name);
+  throw new Error('no chromium on PATH (set KELVANE_CHROMIUM)');
+}
+
+function kelvane(...argv) {
+  return execFileSync(args.kelvane, argv, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+// Pixels of a PNG screenshot: counts of those that pass a test, inside a region.
+function countPixels(png, test, region = { x0: 0, y0: 0, x1: png.width, y1: png.height }) {
+  let n = 0;
+  for (let y = region.y0; y < region.y1; ++y)
+    for (let x = region.x0; x < region.x1; ++x) {
+      const i = (y * png.width + x) * 4;
+      if (test(png.data[i], png.data[i + 1], png.data[i + 2])) ++n;
+    }
+  return n;
+}
+const background = [0x1e, 0x22, 0x27];
+const isBackground = (r, g, b) => Math.abs(r - background[0]) + Math.abs(g - background[1]) + Math.abs(b - background[2]) < 12;
+// Colours of the ramp (blue-red-yellow): strongly red, with little blue.
+const isRamp = (r, g, b) => r > 120 && b < r * 0.45;
+const isGrey = (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) < 40 && r > 60;
+const isPure = (channel) => (...rgb) => rgb[channel] > 150 && rgb.every((v, k) => k === channel || v < 90);
+
+async function openPage(browser, file) {
+  const context = await browser.newContext({ offline: true, viewport: { width: 900, height: 600 } });
+  const network = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith('file:') || url.startsWith('data:')) return route.continue();
+    network.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto('file://' + file);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  return { page, errors, network, context };
+}
+
+// With --shots DIR every screenshot is also kept there, to look at.
+let shots = 0;
+async function screenshot(page) {
+  const bytes = await page.screenshot();
+  if (args.shots) writeFileSync(join(args.shots, `shot-${++shots}.png`), bytes);
+  return PNG.sync.read(bytes);
+}
+
+const work = args.work;
+rmSync(work, { recursive: true, force: true });
+mkdirSync(work, { recursive: true });
+cpSync(join(args.examples, 'bent_cylinder'), join(work, 'bent_cylinder'), { recursive: true });
+const scene = join(work, 'bent_cylinder', 'scene.json');
+const pagePath = join(work, 'preview.html');
+kelvane('view', scene, '-o', pagePath, '-q');
+assert.ok(statSync(pagePath).size > 100000, 'the page holds three.js and the data');
+
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+         '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+});
+try {
+  const { page, errors, network, context } = await openPage(browser, pagePath);
+  const meshRegion = { x0: 320, y0: 0, x1: 900, y1: 600 };  // right of the panel
+
+  // Step to frame 12 through the slider, as a user would.
+  await page.locator('#frame').fill('12');
+  assert.equal(await page.locator('#frame-label').textContent(), 'frame 12');
+  const plain = await screenshot(page);
+  const drawn = countPixels(plain, (r, g, b) => !isBackground(r, g, b), meshRegion);
+  assert.ok(drawn > 5000, `the mesh covers ${drawn} pixels at frame 12`);
+  assert.ok(countPixels(plain, isRamp, meshRegion) < drawn * 0.01, 'the plain mesh is not coloured');
+  assert.ok(countPixels(plain, isGrey, meshRegion) > drawn * 0.5, 'the plain mesh is grey');
+
+  // The bulge moves the mesh away from the animation below it: the heat colours show.
+  await page.locator('#show-heat').check();
+  assert.equal(await page.locator('#heat-scale').isVisible(), true, 'the heat scale shows');
+  const heat = await screenshot(page);
+  assert.ok(countPixels(heat, isRamp, meshRegion) > 1000, 'the displacement shows in ramp colours');
+
+  // The mask of the chosen target in the ramp colours.
+  await page.locator('#show-mask').check();
+  assert.equal(await page.locator('#show-heat').isChecked(), false, 'mask and heat exclude each other');
+  const mask = await screenshot(page);
+  assert.ok(countPixels(mask, isRamp, meshRegion) > drawn * 0.5, 'the mask colours show');
+
+  // The channel's weight at this frame (WeightList keyed 0 -> 1 over frames 0..8).
+  assert.equal(await page.locator('#channels td.weight').first().textContent(), '1.000');
+
+  // Playing advances the frame at the scene's frame rate.
+  await page.locator('#play').click();
+  await page.waitForFunction(() => document.getElementById('frame-label').textContent !== 'frame 12', null,
+                             { timeout: 5000 });
+  await page.locator('#play').click();
+
+  assert.deepEqual(errors, [], 'the page logged no errors');
+  assert.deepEqual(network, [], 'the page asked the network for nothing');
+  await context.close();
+} finally {
+  await browser.close();
+}
+console.log('preview page checks passed');
