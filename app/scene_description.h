@@ -62,6 +62,7 @@ struct SceneDescription {
   std::vector<NodeDescription> nodes;
   std::vector<std::string> modifierNodes;
   std::vector<ParamSetting> parameters;
+  nlohmann::json vertexLimit;  // null, "selection", or 1-based vertex indices (each at least 1)
   std::vector<ChannelDescription> channels;
   std::vector<CallDescription> calls;
   std::optional<int> startFrame, endFrame;
