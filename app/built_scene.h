@@ -28,6 +28,7 @@ struct BuiltScene {
   std::unique_ptr<PublishedCaller> ops;
   std::vector<std::string> callResults;  // one line per raw call
   std::vector<double> animationEnds;     // last frame of each animation below the modifier
+  std::vector<std::string> warnings;     // "WHERE: WHAT" about settings of the scene, in order
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;

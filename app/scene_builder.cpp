@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/app_error.h"
+#include "app/mask_painting.h"
 #include "app/mesh_builder.h"
 #include "app/nearest_names.h"
 #include "app/obj_reader.h"
@@ -14,6 +15,7 @@
 #include "host/tri_object.h"
 #include "host/wstr.h"
 #include "params/param_ids.h"
+#include "plugin/library_exports.h"
 #include "script/ikelvane_fp.h"
 
 using nlohmann::json;
@@ -35,7 +37,7 @@ const std::map<std::string, std::string>& TargetSetters() {
   static const std::map<std::string, std::string> setters = {
       {"name", "SetTargetName"},         {"enabled", "SetIsEnabled"}, {"multiplier", "SetProgTargetMultiplier"},
       {"offset", "SetProgTargetOffset"}, {"cache", "SetCacheMe"},     {"morphMode", "SetLocalMorphMode"},
-      {"preload", "SetDoPreloadPC2"}};
+      {"preload", "SetDoPreloadPC2"},    {"usePaint", "SetLocalUsePaint"}};
   return setters;
 }
 
@@ -86,7 +88,8 @@ void SelectPoly(MNMesh& mm, const SelectionDescription& sel) {
 
 class Builder {
  public:
-  Builder(const SceneDescription& description, const ModifierArchive* archive) : description_(description), archive_(archive) {}
+  Builder(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass)
+      : description_(description), archive_(archive), modifierClass_(modifierClass ? modifierClass : LibClassDesc(0)) {}
 
   BuiltScene Run() {
     BuildNodes();
@@ -100,9 +103,11 @@ class Builder {
       ApplyVertexLimit();
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
+      if (!description_.paint.empty()) PaintMasks(built_, description_.paint, description_.file.string());
       for (const CallDescription& call : description_.calls)
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
+    for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
     return std::move(built_);
   }
 
@@ -142,7 +147,7 @@ class Builder {
   }
 
   void BuildNode(const NodeDescription& n) {
-    PolyMeshData data = ReadObjFile(n.obj);
+    PolyMeshData data = n.mesh ? *n.mesh : ReadObjFile(n.obj);
     const int count = data.NumVerts();
     if (n.selection) {
       for (size_t i = 0; i < n.selection->vertices.size(); ++i)
@@ -193,7 +198,7 @@ class Builder {
       if (!seen.insert(name).second) Fail(At(where), "the modifier is already on '" + name + "'");
     }
     // The scene owns the modifier from its first application on.
-    built_.modifier = new kelvane();
+    built_.modifier = CreateModifier(*modifierClass_);
     for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
@@ -331,10 +336,23 @@ class Builder {
 
   const SceneDescription& description_;
   const ModifierArchive* archive_;
+  ClassDesc* modifierClass_;
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
 };
 }  // namespace
 
-BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive) { return Builder(description, archive).Run(); }
+kelvane* CreateModifier(ClassDesc& modifierClass) {
+  Animatable* created = modifierClass.Create(FALSE);
+  auto* mod = dynamic_cast<kelvane*>(created);
+  if (!mod) {
+    delete created;
+    throw AppError("the modifier's class descriptor made no kelvane modifier");
+  }
+  return mod;
+}
+
+BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass) {
+  return Builder(description, archive, modifierClass).Run();
+}

@@ -20,7 +20,7 @@ struct LimitedEvaluation {
   // other but never written, so each listed vertex moves once.
   bool Repeats(int k) const { return repeats[static_cast<size_t>(k)]; }
 
-  // ev.N is the number of limit positions; ev.working holds the working positions of the
+  // ev.N is the number of limit positions; ev.workingVerts holds the working positions of the
   // listed vertices only.
   TriEvaluation ev;
   Tab<int32_t> limit;  // a copy: the array cannot change under the evaluation

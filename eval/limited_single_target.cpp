@@ -57,8 +57,11 @@ void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettin
   const bool usePaint = target.localUsePaint != 0 && target.paintMask.Count() == le.fullCount;
   const float w = static_cast<float>(HandleWeightRange(s.weight, *ev.mod.pblock2, cn)) * target.progTargetMultiplier;
   const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
-  const Tab<Matrix3>& objectStack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
+  SingleTargetOffset offset{shape.positions->data(), ev.R->data(), tables.reference->data(),
+                            ev.channelIsIdentity ? nullptr : tables.channel->data(), nullptr, s.morphType, morphMode, w};
+  if (!ev.stackIsIdentity)
+    offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.stackV).data();
 
   for (int k = 0; k < n; ++k) {
     const StackShare st = StackSelectionFactor(ev, s.useStackSelection, k);
@@ -87,18 +90,6 @@ void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettin
     }
     if (pm.active && st.s != 1.0f && !ResampleListed(ev, cn, pm, target, shape, k, le.Vertex(k), st.s)) continue;
 
-    const Point3 d = (*shape.positions)[k] - (*ev.R)[k];
-    if (Length(d) == 0.0f) continue;
-    Point3 g, p;
-    if (s.morphType != 0) {
-      const Point3 l = d * (*tables.reference)[k];
-      g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
-      p = morphMode != 1 ? l : (ev.stackIsIdentity ? g : g * (*tables.stack)[k]);
-    } else {
-      g = d;
-      p = ev.stackIsIdentity ? d : d * objectStack[k];
-    }
-    ev.offsets[k] += (p * w) * a;
-    ev.working.verts[k] += (g * w) * a;
+    offset.Apply(k, a, ev.offsets[k], ev.workingVerts[k]);
   }
 }

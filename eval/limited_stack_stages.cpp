@@ -27,8 +27,7 @@ void LimitedStackTransformStage(LimitedEvaluation& le) {
   ev.stackIsIdentity = !ev.anyMorphType1;
   ev.channelIsIdentity = true;
   if (ev.anyMorphType1) BuildLimitedTransforms(le, *ev.incoming, 0, ev.stackU, ev.stackV);
-  ev.working.setNumVerts(ev.N);
-  ev.working.verts = GatherListed(ev.incoming->verts, le.limit);
+  ev.workingVerts = GatherListed(ev.incoming->verts, le.limit);
   if (ev.anyMorphMode1) le.fullWorking = *ev.incoming;
   ev.trace(L"about to do targets\n");
 }
@@ -36,7 +35,7 @@ void LimitedStackTransformStage(LimitedEvaluation& le) {
 void RebuildLimitedChannelTransforms(LimitedEvaluation& le) {
   TriEvaluation& ev = le.ev;
   for (int k = 0; k < ev.N; ++k)
-    if (!le.Repeats(k)) le.fullWorking.verts[le.Vertex(k)] = ev.working.verts[k];
+    if (!le.Repeats(k)) le.fullWorking.verts[le.Vertex(k)] = ev.workingVerts[k];
   BuildLimitedTransforms(le, le.fullWorking, 0, ev.channelU, ev.channelV);
   ev.channelIsIdentity = false;
 }

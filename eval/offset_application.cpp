@@ -1,6 +1,7 @@
 #include "eval/offset_application.h"
 
 #include "eval/range_handling.h"
+#include "host/parallel.h"
 #include "params/param_ids.h"
 #include "pointcache/point_cache_reader.h"
 
@@ -65,57 +66,119 @@ bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocal
 
 }  // namespace
 
+namespace {
+
+// What a single-target channel reads per vertex, decided once for the channel.
+struct SingleTargetPass {
+  const TriEvaluation& ev;
+  const ChannelSettings& s;
+  const vLocalMeshData& target;
+  const TargetShape& shape;
+  const ChannelMap& map;
+  bool useReferenceSelection, useTargetSelection, usePaint;
+};
+
+// The weight factor of vertex k (steps 1 to 5); false when the vertex is skipped. With
+// `trace` the per-vertex trace lines of these steps are written.
+bool SingleTargetWeight(const SingleTargetPass& c, int k, bool trace, float& a, float& s) {
+  const TriEvaluation& ev = c.ev;
+  const StackShare st = StackSelectionFactor(ev, c.s.useStackSelection, k);
+  if (st.skip) return false;
+  a = st.a;
+  s = st.s;
+  if (c.useReferenceSelection) {
+    a *= SelectionFactor(c.s.useReferenceSelection, WeightAt(*ev.referenceWeights, k));
+    if (a == 0.0f) return false;
+  }
+  if (c.useTargetSelection) {
+    a *= SelectionFactor(c.s.useTargetSelection, WeightAt(*c.shape.weights, k));
+    if (a == 0.0f) return false;
+  }
+  if (c.map.valid) {
+    if (trace && k == 1) ev.trace(L"resultVal, %f\n", static_cast<double>(c.map.values[k]));
+    a *= c.map.values[k];
+    if (a == 0.0f) return false;
+  }
+  if (c.usePaint) {
+    if (trace && k == 1) ev.trace(L"Using paint mask\n");
+    const float mask = c.target.paintMask[k];
+    a *= c.target.localUsePaint == 1 ? mask : 1.0f - mask;
+    if (trace && k == 1) ev.trace(L"Used paint mask\n");
+    if (trace && k == ev.N - 1) ev.trace(L"Used paint mask 2\n");
+    if (a == 0.0f) return false;
+  }
+  return true;
+}
+
+bool EveryVertexSelected(const TriEvaluation& ev) {
+  for (int k = 0; k < ev.N; ++k)
+    if (!ev.stackSelection[k]) return false;
+  return true;
+}
+
+}  // namespace
+
 void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                        vLocalMeshData& target, TargetShape& shape) {
   const int N = ev.N;
-  const int morphMode = target.localMorphMode >= 0 ? target.localMorphMode : s.morphMode;
-  const bool usePaint = target.localUsePaint != 0 && target.paintMask.Count() == N;
-  const float w = s.weight * target.progTargetMultiplier;
-  const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
-  const Tab<Matrix3>& objectStack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
+  const SingleTargetPass pass{ev,
+                              s,
+                              target,
+                              shape,
+                              map,
+                              s.useReferenceSelection != 0 && !ev.referenceWeights->empty(),
+                              s.useTargetSelection != 0 && target.targetNode != nullptr,
+                              target.localUsePaint != 0 && target.paintMask.Count() == N};
+  const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
+  const int morphMode = target.localMorphMode >= 0 ? target.localMorphMode : s.morphMode;
+  SingleTargetOffset offset{nullptr,
+                            ev.R->data(),
+                            tables.reference->data(),
+                            ev.channelIsIdentity ? nullptr : tables.channel->data(),
+                            nullptr,
+                            s.morphType,
+                            morphMode,
+                            s.weight * target.progTargetMultiplier};
+  if (!ev.stackIsIdentity)
+    offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.stackV).data();
+  Point3* offsets = ev.offsets.data();
+  Point3* working = ev.workingVerts.data();
 
-  for (int k = 0; k < N; ++k) {
-    const StackShare st = StackSelectionFactor(ev, s.useStackSelection, k);
-    if (st.skip) continue;
-    float a = st.a;
-    if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
-      a *= SelectionFactor(s.useReferenceSelection, WeightAt(*ev.referenceWeights, k));
-      if (a == 0.0f) continue;
+  if (pm.active) {
+    // Resampling reads the point cache (a file, or a lazily preloaded buffer) vertex by
+    // vertex: this pass stays on one thread, in vertex order.
+    for (int k = 0; k < N; ++k) {
+      float a = 1.0f, st = 1.0f;
+      if (!SingleTargetWeight(pass, k, true, a, st)) continue;
+      if (st != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, st)) continue;
+      offset.T = shape.positions->data();
+      offset.Apply(k, a, offsets[k], working[k]);
     }
-    if (s.useTargetSelection != 0 && target.targetNode) {
-      a *= SelectionFactor(s.useTargetSelection, WeightAt(*shape.weights, k));
-      if (a == 0.0f) continue;
-    }
-    if (map.valid) {
-      if (k == 1) ev.trace(L"resultVal, %f\n", static_cast<double>(map.values[k]));
-      a *= map.values[k];
-      if (a == 0.0f) continue;
-    }
-    if (usePaint) {
-      if (k == 1) ev.trace(L"Using paint mask\n");
-      const float mask = target.paintMask[k];
-      a *= target.localUsePaint == 1 ? mask : 1.0f - mask;
-      if (k == 1) ev.trace(L"Used paint mask\n");
-      if (k == N - 1) ev.trace(L"Used paint mask 2\n");
-      if (a == 0.0f) continue;
-    }
-    if (pm.active && st.s != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, st.s)) continue;
-
-    const Point3 d = (*shape.positions)[k] - (*ev.R)[k];
-    if (Length(d) == 0.0f) continue;
-    Point3 g, p;
-    if (s.morphType != 0) {
-      const Point3 l = d * (*tables.reference)[k];
-      g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
-      p = morphMode != 1 ? l : (ev.stackIsIdentity ? g : g * (*tables.stack)[k]);
-    } else {
-      g = d;
-      p = ev.stackIsIdentity ? d : d * objectStack[k];
-    }
-    ev.offsets[k] += (p * w) * a;
-    ev.working.verts[k] += (g * w) * a;
+    return;
   }
+  offset.T = shape.positions->data();
+  const bool plain = !pass.useReferenceSelection && !pass.useTargetSelection && !map.valid && !pass.usePaint &&
+                     EveryVertexSelected(ev);
+  if (plain) {
+    // Every vertex is selected and nothing else weighs it: the factor is 1 throughout.
+    ParallelFor(0, N, [&](int lo, int hi) {
+      for (int k = lo; k < hi; ++k) offset.Apply(k, 1.0f, offsets[k], working[k]);
+    });
+    return;
+  }
+  // The trace lines of vertices 1 and N - 1 come first; the vertices then run in parallel.
+  if (ev.trace.On() && N > 0) {
+    float a, st;
+    if (N > 1) SingleTargetWeight(pass, 1, true, a, st);
+    if (N - 1 != 1) SingleTargetWeight(pass, N - 1, true, a, st);
+  }
+  ParallelFor(0, N, [&](int lo, int hi) {
+    for (int k = lo; k < hi; ++k) {
+      float a = 1.0f, st = 1.0f;
+      if (SingleTargetWeight(pass, k, false, a, st)) offset.Apply(k, a, offsets[k], working[k]);
+    }
+  });
 }
 
 void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k,
@@ -129,10 +192,10 @@ void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const T
     const Point3 g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
     const Point3 p = s.morphMode != 1 ? l : (ev.stackIsIdentity ? g : g * (*tables.stack)[k]);
     ev.offsets[k] += p * selection * mask;
-    ev.working.verts[k] += g * selection;
+    ev.workingVerts[k] += g * selection;
   } else {
     const Point3 q = o * selection * mask;
-    ev.working.verts[k] += q;
+    ev.workingVerts[k] += q;
     ev.offsets[k] += ev.stackIsIdentity ? q : q * (*tables.stack)[k];
   }
 }

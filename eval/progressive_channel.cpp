@@ -7,6 +7,7 @@
 #include "eval/range_handling.h"
 #include "frames/target_caching.h"
 #include "interpolation/key_interpolation.h"
+#include "host/parallel.h"
 #include "params/param_ids.h"
 
 double ProgressionOf(const TriEvaluation& ev, int cn, double x) {
@@ -65,6 +66,15 @@ class KeySource {
     return true;
   }
 
+  // True once no later vertex can make Get cache a target: each target was tried, or its
+  // cache reaches every vertex. From then on Get only reads, for any vertex but 0.
+  bool Settled() const {
+    if (ev_.sw.lockCaching != 0) return true;
+    for (size_t j = 0; j < enabled_.size(); ++j)
+      if (!attempted_[j] && !Reaches(*enabled_[j], 1)) return false;
+    return true;
+  }
+
  private:
   bool Reaches(const vLocalMeshData& target, int k) const {
     return target.referenceCache.Count() == ev_.N && k < ev_.N;
@@ -102,80 +112,131 @@ Point3 Interpolate(int type, const Point3* keys, int mode, float u, const kVaneL
   }
 }
 
-}  // namespace
-
-void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
-                             const std::vector<vLocalMeshData*>& enabled) {
-  if (ev.anyMorphMode1) RebuildChannelTransforms(ev, s.mapChannel);
-  const int n = static_cast<int>(enabled.size());
-  const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
-  const kVaneLocalData& channel = *ev.mod.LDL[cn];
-  KeySource source(ev, cn, enabled);
-  const Tab<Point3>& R = *ev.R;
+// The progression of one channel weight, remembered for the next vertex (with the masks
+// out of the progression every vertex maps the same weight).
+struct ProgressionMemo {
   double lastX = std::nan(""), lastP = 0.0;
-
-  for (int k = 0; k < ev.N; ++k) {
-    float m = 1.0f;
-    if (!StackAmount(ev, s, k, m)) continue;
-    if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
-      const float w = WeightAt(*ev.referenceWeights, k);
-      m *= s.useReferenceSelection == -1 ? 1.0f - w : w;
-      if (m == 0.0f) continue;
-    }
-    const float e = map.valid ? map.values[k] : 1.0f;
-    double x = s.weight;
-    if (s.maskThroughProg == 1) {
-      if (map.valid) {
-        x *= e;
-        if (x == 0.0) continue;
-      }
-      x *= m;
-    }
-    if (x == 0.0) continue;
-    // With the masks out of the progression every vertex maps the same weight.
+  double Of(const TriEvaluation& ev, int cn, double x) {
     if (x != lastX) {
       lastX = x;
       lastP = ProgressionOf(ev, cn, x);
     }
-    const ProgressionWindow win = ComputeProgressionWindow(static_cast<float>(lastP), n);
-    if (win.keyCount == 0) continue;
-    if (k == 5) ev.trace(L"whichSectionMode, whereInSection: %d %f\n", win.mode, static_cast<double>(win.u));
+    return lastP;
+  }
+};
+
+// One progressive channel's pass over the vertices.
+class ProgressivePass {
+ public:
+  ProgressivePass(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
+                  const std::vector<vLocalMeshData*>& enabled)
+      : ev_(ev), cn_(cn), s_(s), map_(map), enabled_(enabled), n_(static_cast<int>(enabled.size())),
+        tables_(ChooseTransforms(ev, s.uvDominance)), channel_(*ev.mod.LDL[cn]), R_(*ev.R) {}
+
+  // The amounts and the window of vertex k; false when the vertex is skipped before its keys.
+  bool Window(int k, ProgressionMemo& memo, float& m, float& e, ProgressionWindow& win) const {
+    m = 1.0f;
+    if (!StackAmount(ev_, s_, k, m)) return false;
+    if (s_.useReferenceSelection != 0 && !ev_.referenceWeights->empty()) {
+      const float w = WeightAt(*ev_.referenceWeights, k);
+      m *= s_.useReferenceSelection == -1 ? 1.0f - w : w;
+      if (m == 0.0f) return false;
+    }
+    e = map_.valid ? map_.values[k] : 1.0f;
+    double x = s_.weight;
+    if (s_.maskThroughProg == 1) {
+      if (map_.valid) {
+        x *= e;
+        if (x == 0.0) return false;
+      }
+      x *= m;
+    }
+    if (x == 0.0) return false;
+    win = ComputeProgressionWindow(static_cast<float>(memo.Of(ev_, cn_, x)), n_);
+    return win.keyCount != 0;
+  }
+
+  void TraceWindow(int k, const ProgressionWindow& win) const {
+    if (k == 5) ev_.trace(L"whichSectionMode, whereInSection: %d %f\n", win.mode, static_cast<double>(win.u));
+  }
+
+  // The whole work of vertex k, keys read through source.
+  void Vertex(int k, ProgressionMemo& memo, KeySource& source, bool trace) {
+    float m = 1.0f, e = 1.0f;
+    ProgressionWindow win;
+    if (!Window(k, memo, m, e, win)) return;
+    if (trace) TraceWindow(k, win);
 
     if (k == 0) source.DecideAtVertexZero(win.keys, win.keyCount);
     Key keys[4];
-    bool usable = true;
-    for (int wi = 0; wi < win.keyCount && usable; ++wi) {
+    for (int wi = 0; wi < win.keyCount; ++wi) {
       const int j = win.keys[wi];
       if (j < 0) {
-        keys[wi] = {R[k], WeightAt(enabled[0]->selectionWeights, k)};
+        keys[wi] = {R_[k], WeightAt(enabled_[0]->selectionWeights, k)};
         continue;
       }
-      usable = source.Get(j, k, keys[wi]);
-      if (!usable) break;
-      const vLocalMeshData& target = *enabled[static_cast<size_t>(j)];
-      if (target.localUsePaint != 0 && target.paintMask.Count() == ev.N) {
+      if (!source.Get(j, k, keys[wi])) return;
+      const vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
+      if (target.localUsePaint != 0 && target.paintMask.Count() == ev_.N) {
         const float mask = target.paintMask[k];
         const float v = target.localUsePaint == 1 ? mask : 1.0f - mask;
         if (v < 1.0f) {
           // A first window key that is itself a target blends toward the reference.
-          const Key base = wi == 0 ? Key{R[k], WeightAt(enabled[0]->selectionWeights, k)} : (s.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
+          const Key base = wi == 0 ? Key{R_[k], WeightAt(enabled_[0]->selectionWeights, k)}
+                                   : (s_.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
           keys[wi].position = keys[wi].position * v + base.position * (1.0f - v);
           keys[wi].weight = (1.0f - v) * base.weight + v * keys[wi].weight;
         }
       }
       const float mult = target.progTargetMultiplier;
-      if (mult != 1.0f)
-        keys[wi].position = mult == 0.0f ? R[k] : R[k] + (keys[wi].position - R[k]) * mult;
+      if (mult != 1.0f) keys[wi].position = mult == 0.0f ? R_[k] : R_[k] + (keys[wi].position - R_[k]) * mult;
     }
-    if (!usable) continue;
 
     Point3 positions[4];
     for (int wi = 0; wi < win.keyCount; ++wi) positions[wi] = keys[wi].position;
     bool ok = false;
-    const Point3 P = Interpolate(s.interpolationType, positions, win.mode, win.u, channel, ok);
-    if (!ok) continue;
+    const Point3 P = Interpolate(s_.interpolationType, positions, win.mode, win.u, channel_, ok);
+    if (!ok) return;
     const int a = win.mode == 0 ? 0 : 1;
     const float ws = LerpWeight(keys[a].weight, keys[a + 1].weight, win.u);
-    ApplyProgressiveOffset(ev, s, tables, k, P, ws, e, m);
+    ApplyProgressiveOffset(ev_, s_, tables_, k, P, ws, e, m);
   }
+
+ private:
+  TriEvaluation& ev_;
+  int cn_;
+  const ChannelSettings& s_;
+  const ChannelMap& map_;
+  const std::vector<vLocalMeshData*>& enabled_;
+  int n_;
+  TransformChoice tables_;
+  const kVaneLocalData& channel_;
+  const Tab<Point3>& R_;
+};
+
+}  // namespace
+
+void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
+                             const std::vector<vLocalMeshData*>& enabled) {
+  if (ev.anyMorphMode1) RebuildChannelTransforms(ev, s.mapChannel);
+  KeySource source(ev, cn, enabled);
+  ProgressivePass pass(ev, cn, s, map, enabled);
+  ProgressionMemo memo;
+  // Vertices run in order, on this thread, while a target may still be cached from its
+  // node (vertex 0 asks first); the rest only read and run in parallel.
+  int k = 0;
+  for (; k < ev.N; ++k) {
+    if (k > 0 && source.Settled()) break;
+    pass.Vertex(k, memo, source, true);
+  }
+  if (k >= ev.N) return;
+  if (ev.trace.On() && k <= 5 && 5 < ev.N) {
+    float m, e;
+    ProgressionWindow win;
+    if (pass.Window(5, memo, m, e, win)) pass.TraceWindow(5, win);
+  }
+  ParallelFor(k, ev.N, [&](int lo, int hi) {
+    ProgressionMemo chunkMemo;
+    for (int v = lo; v < hi; ++v) pass.Vertex(v, chunkMemo, source, false);
+  });
 }

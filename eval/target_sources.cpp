@@ -1,9 +1,12 @@
 #include "eval/target_sources.h"
 
+#include <utility>
+
 #include "eval/pipeline_stages.h"
 #include "eval/range_handling.h"
 #include "frames/selection_weights.h"
 #include "frames/target_caching.h"
+#include "host/parallel.h"
 #include "model/feedback.h"
 #include "params/param_ids.h"
 #include "pointcache/point_cache_reader.h"
@@ -97,8 +100,9 @@ SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target,
       RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
       return SourceResult::kSkip;
     }
-    for (int k = 0; k < ev.N; ++k)
+    ParallelForEach(0, ev.N, [&](int k) {
       shape.sampled[k] = SamplePC2Preloaded(target, p, k, ev.sw.pc2InterpolationType);
+    });
   } else {
     if (OpenPC2(target) == -1) {
       RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
@@ -123,9 +127,14 @@ float PointCachePosition(const TriEvaluation& ev, int cn) {
 void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
   auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
   kelvane& m = ev.mod;
-  BuildSurfaceTransforms(ev.working, ev.N, StackSurfaceSettings(ev, mapChannel),
+  // The working mesh is the incoming mesh's topology and maps with the working positions:
+  // they are lent to the incoming mesh for the build and given back, unchanged.
+  Mesh& topology = *ev.incoming;
+  std::swap(topology.verts, ev.workingVerts);
+  BuildSurfaceTransforms(topology, ev.N, StackSurfaceSettings(ev, mapChannel),
                          {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
                          {record->upEdgeVertex, record->upEdgeNeighbour}, ev.channelU, ev.channelV);
+  std::swap(topology.verts, ev.workingVerts);
   ev.channelIsIdentity = false;
 }
 
@@ -137,7 +146,7 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
                 L"Neither target node nor its cache exists, skipping", cn, i);
     return SourceResult::kSkip;
   }
-  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ev.working.mapSupport(s.mapChannel)) {
+  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ev.incoming->mapSupport(s.mapChannel)) {
     FeedbackError(L"Target Mesh Mapping Channel Invalid");
     return SourceResult::kAbort;
   }

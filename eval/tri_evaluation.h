@@ -23,7 +23,11 @@ struct TriEvaluation {
   Mesh* incoming = nullptr;
   // The incoming polygon mesh, whose vertices are written instead; null for triangle meshes.
   MNMesh* poly = nullptr;
-  Mesh working;  // copy of the incoming mesh; never written back
+  // The working mesh: the incoming mesh's positions, which each channel moves so that
+  // transforms built on it by later channels see the earlier channels. Its topology and
+  // maps are the incoming mesh's, which are only read, so only the positions are copied.
+  // Never written back.
+  Tab<Point3> workingVerts;
 
   // The reference data of this instance: N, and views of the reference record's tables
   // (positions, selection weights (may be empty), the two transform tables), which the
@@ -48,8 +52,11 @@ struct TriEvaluation {
   bool anyMorphMode1 = false;
   bool anyMorphType1 = false;
 
-  TriEvaluation(kelvane& m, TimeValue time, ModContext& context, const EvalSwitches& switches)
-      : mod(m), t(time), mc(context), sw(switches), trace(switches.debugOn == 1) {}
+  TriEvaluation(kelvane& m, TimeValue time, ModContext& context, const EvalSwitches& switches);
+  // The per-vertex tables go back to the calling thread's scratch for the next evaluation.
+  ~TriEvaluation();
+  TriEvaluation(const TriEvaluation&) = delete;
+  TriEvaluation& operator=(const TriEvaluation&) = delete;
 };
 
 // Outcome of a stage: go on, or abort the evaluation leaving the mesh as it came.

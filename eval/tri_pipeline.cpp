@@ -10,7 +10,7 @@ void ModifyTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc) 
   if (!mc.localData) mc.localData = new vLocalMeshData();
   // A triangle-mesh object converts to itself; the working copy is taken before any change.
   ev.incoming = &obj->GetMesh();
-  ev.working = obj->GetMesh();
+  ev.workingVerts = ev.incoming->verts;
   RunStages(ev);
 }
 

@@ -135,4 +135,43 @@ TEST(PolyPipelineTest, MapValueIsTheMeanOverPolygonCorners) {
   EXPECT_FLOAT_EQ(out.P(2).z, 0.6f);
 }
 
+vLocalMeshData& Record(PolyScene& s) {
+  IDerivedObject* stack = s.node->GetOrCreateDerivedObject();
+  return *static_cast<vLocalMeshData*>(stack->GetModContext(stack->NumModifiers() - 1)->localData);
+}
+
+TEST(PolyPipelineTest, TargetCountMismatchIsReportedAsTypeOne) {
+  PolyScene s(QuadGrid(3, 3));
+  s.AddTarget(QuadGrid(4, 3));
+  s.Evaluate();
+  const std::vector<std::wstring> expected = {
+      L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:0 target0 type:1"};
+  EXPECT_EQ(TestScene::Statements(), expected);
+}
+
+TEST(PolyPipelineTest, ReferenceCachingRefillsTheEdgeWeights) {
+  PolyScene s(QuadGrid(3, 3));
+  s.Evaluate();
+  kelvane& m = *s.mod;
+  const std::vector<double> a1 = m.edgeWeightA1.vec(), b1 = m.edgeWeightB1.vec();
+  ASSERT_FALSE(a1.empty());
+  for (Tab<double>* table : {&m.edgeWeightA1, &m.edgeWeightA2, &m.edgeWeightB2, &m.edgeWeightB1}) table->Fill(0.125);
+  Record(s).recacheRequested = 1;
+  s.Evaluate();
+  EXPECT_EQ(m.edgeWeightA1.vec(), a1);
+  EXPECT_EQ(m.edgeWeightB1.vec(), b1);
+}
+
+TEST(PolyPipelineTest, CurrentFramesShownAreTheUDominantStackFrames) {
+  PolyScene s(QuadGrid(3, 3));
+  s.AddTarget(Bulged(QuadGrid(3, 3)));
+  s.mod->pblock2->SetValue(param::MorphType, 0, 1, 0);
+  s.mod->pblock2->SetValue(param::SurfaceAlgorithm, 0, 1);  // u and v tables differ
+  s.Evaluate();
+  // Undeformed, the stack frames are the reference frames.
+  const vLocalMeshData& rec = Record(s);
+  ASSERT_NE(rec.uDominantTransforms.vec(), rec.vDominantTransforms.vec());
+  EXPECT_EQ(s.mod->currentFramesShown.vec(), rec.uDominantTransforms.vec());
+}
+
 }  // namespace
