@@ -44,7 +44,7 @@ Bytes Wide(const std::wstring& s) {
 using Chunk = fixtures::ChunkSeen;
 
 // Payloads of container chunks are not compared.
-void Expectfixtures::ChunksAt(const std::vector<Chunk>& got, const std::vector<Chunk>& want, const std::vector<USHORT>& containers,
+void ExpectLevel(const std::vector<Chunk>& got, const std::vector<Chunk>& want, const std::vector<USHORT>& containers,
                  const char* level) {
   ASSERT_EQ(got.size(), want.size()) << level;
   for (size_t k = 0; k < want.size(); ++k) {
@@ -106,7 +106,7 @@ TEST(ChunkLayoutTest, ModifierStreamHasEveryChunkInItsOrder) {
   ASSERT_EQ(m.Save(&s), IO_OK);
   const Bytes stream = s.Bytes();
 
-  Expectfixtures::ChunksAt(fixtures::ChunksAt(stream, {}),
+  ExpectLevel(fixtures::ChunksAt(stream, {}),
               {{0x1040, Of<int32_t>(12)},
                {0x1050, Of<int32_t>(1)},
                {0x1140, Of<int32_t>(2)},
@@ -122,7 +122,7 @@ TEST(ChunkLayoutTest, ModifierStreamHasEveryChunkInItsOrder) {
                {0x1190, Of(m.edgeWeightB1)},
                {0x4000, {}}},
               {0x4000}, "modifier");
-  Expectfixtures::ChunksAt(fixtures::ChunksAt(stream, {0x4000}),
+  ExpectLevel(fixtures::ChunksAt(stream, {0x4000}),
               {{0x2110, Of<int32_t>(2)},
                {0x2120, Wide(L"Ch")},
                {0x2130, Of(0.5f)},
@@ -132,7 +132,7 @@ TEST(ChunkLayoutTest, ModifierStreamHasEveryChunkInItsOrder) {
                {0x8001, {}}},
               {0x8000, 0x8001}, "channel");
   // Target 1: every id is its base plus 1.
-  Expectfixtures::ChunksAt(fixtures::ChunksAt(stream, {0x4000, 0x8001}),
+  ExpectLevel(fixtures::ChunksAt(stream, {0x4000, 0x8001}),
               {{0x6002, Wide(L"T1")},
                {0x6131, Wide(L"a.pc2")},
                {0x6011, Of<int32_t>(2)},
@@ -168,7 +168,7 @@ TEST(ChunkLayoutTest, LocalDataStreamHasEveryChunkInItsOrder) {
   FillTarget(record);
   ISave s;
   ASSERT_EQ(m.SaveLocalData(&s, &record), IO_OK);
-  Expectfixtures::ChunksAt(fixtures::ChunksAt(s.Bytes(), {}),
+  ExpectLevel(fixtures::ChunksAt(s.Bytes(), {}),
               {{0x1000, Of<int32_t>(2)},
                {0x1010, Of(record.referenceCache)},
                {0x1020, Of(record.uDominantTransforms)},
