@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/app_error.h"
+#include "app/display_capture.h"
 #include "app/frame_range.h"
 #include "app/modifier_archive.h"
 #include "app/obj_writer.h"
@@ -28,7 +29,7 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
   std::error_code ec;
-  for (const auto& out : {options.pc2, options.save, options.view})
+  for (const auto& out : {options.pc2, options.save, options.view, options.display})
     if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
   if (options.obj) {
     const std::string given = options.obj->string();
@@ -48,6 +49,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
       for (int f = 0; f < frames; ++f) outputs.Claim(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f));
   }
   if (options.view) outputs.Claim(*options.view);
+  if (options.display) outputs.Claim(*options.display);
   if (options.save) outputs.Claim(*options.save);
 
   std::vector<PointCacheData> caches(built.modified.size());
@@ -65,6 +67,10 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.channels = built.modifier->LDL.Count();
   std::optional<PreviewRecorder> preview;
   if (options.view) preview.emplace(built, options.viewTitle, options.startFrame, frames);
+  // The display file's frames, and the mask colours the OBJ files carry (node by node,
+  // frame by frame; empty while no mask is shown).
+  std::vector<FrameDisplay> displays;
+  std::vector<std::vector<Point3>> objColors;
   ProgressBar bar(frames, options.progress);
   std::vector<Point3> points;
   const auto start = std::chrono::steady_clock::now();
@@ -79,7 +85,12 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
                        std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
       CheckFinite(points, m.name, options.startFrame + f);
       caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
-      if (preview) preview->RecordNode(n, f, t, points);
+      if (preview) preview->RecordNode(n, t, os.obj, points);
+      if (options.display) {
+        if (n == 0) displays.push_back({options.startFrame + f, {}});
+        displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));
+      }
+      if (options.obj) objColors.push_back(MaskColors(*built.modifier, os.obj, t));
     }
     if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.
@@ -97,8 +108,10 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
     if (options.obj)
       for (int f = 0; f < frames; ++f)
         outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f),
-                      FormatObj(m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints))));
+                      FormatObj(m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)),
+                                objColors[static_cast<size_t>(f) * built.modified.size() + n]));
   }
+  if (options.display) outputs.Write(*options.display, DisplayFileText(displays));
   if (options.view) outputs.Write(*options.view, FormatPreviewPage(preview->Finish()));
   if (options.save) outputs.Write(*options.save, EncodeModifierArchive(built, built.params->Record()));
   result.written = outputs.Commit();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/app_error.h"
+#include "app/mask_painting.h"
 #include "app/mesh_builder.h"
 #include "app/nearest_names.h"
 #include "app/obj_reader.h"
@@ -36,7 +37,7 @@ const std::map<std::string, std::string>& TargetSetters() {
   static const std::map<std::string, std::string> setters = {
       {"name", "SetTargetName"},         {"enabled", "SetIsEnabled"}, {"multiplier", "SetProgTargetMultiplier"},
       {"offset", "SetProgTargetOffset"}, {"cache", "SetCacheMe"},     {"morphMode", "SetLocalMorphMode"},
-      {"preload", "SetDoPreloadPC2"}};
+      {"preload", "SetDoPreloadPC2"},    {"usePaint", "SetLocalUsePaint"}};
   return setters;
 }
 
@@ -101,10 +102,13 @@ class Builder {
       for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
+      if (!description_.paint.empty()) PaintMasks(built_, description_.paint, description_.file.string());
       for (const CallDescription& call : description_.calls)
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
     for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
+    built_.referencePose = description_.referencePose;
+    built_.sceneStartFrame = description_.startFrame.value_or(0);
     return std::move(built_);
   }
 
@@ -180,7 +184,9 @@ class Builder {
       if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
       built_.animationEnds.push_back(static_cast<double>(cache.startFrame) +
                                      static_cast<double>(cache.numSamples - 1) * cache.sampleRate);
-      built_.scene->ApplyModifier(node, new PC2Animation(std::move(cache)));
+      auto* animation = new PC2Animation(std::move(cache));
+      built_.scene->ApplyModifier(node, animation);
+      animations_[n.name] = animation;
     }
     vertexCounts_[n.name] = count;
     topologies_[n.name] = std::move(data);
@@ -199,7 +205,7 @@ class Builder {
     for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
-      built_.modified.push_back({node, name, topologies_[name]});
+      built_.modified.push_back({node, name, topologies_[name], animations_[name], NodeNamed(name, "").poly});
     }
     FPMixinInterface* fpi = built_.modifier->GetInterface(KELVANE_FP_INTERFACE_ID);
     if (!fpi) throw AppError("the modifier publishes no KelvaneOps interface");
@@ -314,6 +320,7 @@ class Builder {
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
+  std::map<std::string, PC2Animation*> animations_;
 };
 }  // namespace
 
