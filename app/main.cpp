@@ -5,6 +5,7 @@
 
 #include "app/app_error.h"
 #include "app/commands.h"
+#include "app/inspect_command.h"
 #include "app/nearest_names.h"
 
 namespace {
@@ -61,10 +62,42 @@ int main(int argc, char** argv) {
   viewCmd->add_flag("--trace", preview.trace, "show the modifier's trace lines and script statements");
   viewCmd->add_flag("-q,--quiet", preview.quiet, "no summary, no progress bar, no call results");
 
+  InspectCommand inspect;
+  std::string inspectLoad;
+  int inspectFrame = 0;
+  CLI::App* inspectCmd =
+      app.add_subcommand("inspect", "open the modifier's rollout on a scene, evaluate once, show its counters and channels");
+  inspectCmd->add_option("scene", inspect.scene, "the scene file (JSON)")->required();
+  inspectCmd->add_option("--load", inspectLoad, "inspect a saved modifier instead of the scene's channels");
+  auto* inspectFrameOpt = inspectCmd->add_option("--frame", inspectFrame, "the frame to evaluate (default: the scene's start)");
+  inspectCmd->add_flag("--json", inspect.json, "print the report as JSON");
+
   CLI::App* paramsCmd = app.add_subcommand("params", "list the modifier's parameters: meaning, valid values, default");
   std::vector<std::string> paramNames;
   paramsCmd->add_option("names", paramNames, "only these parameters (internal names)");
   CLI::App* functionsCmd = app.add_subcommand("functions", "list the published functions");
+
+  BuildTargetCommand build;
+  std::string buildLoad;
+  CLI::App* buildCmd = app.add_subcommand("build-target", "turn a sculpt of the posed mesh at a frame into a target OBJ");
+  buildCmd->add_option("scene", build.scene, "the scene file (JSON)")->required();
+  buildCmd->add_option("--frame", build.frame, "the frame the sculpt was made at")->required();
+  buildCmd->add_option("--sculpt", build.sculpt, "the sculpted posed mesh (OBJ, the node's vertices in order)")->required();
+  buildCmd->add_option("-o,--output", build.output, "the target OBJ to write")->required();
+  buildCmd->add_option("--node", build.node, "the node the modifier sits on that was sculpted (when there are several)");
+  buildCmd->add_option("--load", buildLoad, "use a saved modifier's reference instead of caching it");
+  buildCmd->add_flag("--trace", build.trace, "show the modifier's trace lines and script statements");
+  buildCmd->add_flag("-q,--quiet", build.quiet, "do not name the file written");
+
+  ExtractTargetCommand extract;
+  CLI::App* extractCmd = app.add_subcommand("extract-target", "write the cached shape of a target of a saved modifier as an OBJ");
+  extractCmd->add_option("scene", extract.scene, "the scene file the modifier was saved from (for the node's mesh)")->required();
+  extractCmd->add_option("--load", extract.load, "the saved modifier (bake --save)")->required();
+  extractCmd->add_option("--channel", extract.channel, "channel number, from 1")->required();
+  extractCmd->add_option("--target", extract.target, "target number in the channel, from 1")->required();
+  extractCmd->add_option("-o,--output", extract.output, "the OBJ to write")->required();
+  extractCmd->add_option("--node", extract.node, "the node whose mesh the OBJ takes (when the modifier sits on several)");
+  extractCmd->add_flag("-q,--quiet", extract.quiet, "do not name the file written");
 
   if (IsUnknownCommand(app, argc, argv)) return kExitUsage;
   try {
@@ -74,7 +107,17 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitOk : kExitUsage;
   }
   if (*paramsCmd) return RunParamsCommand(paramNames);
+  if (*inspectCmd) {
+    if (!inspectLoad.empty()) inspect.load = inspectLoad;
+    if (inspectFrameOpt->count()) inspect.frame = inspectFrame;
+    return RunInspectCommand(inspect);
+  }
   if (*functionsCmd) return RunFunctionsCommand();
+  if (*buildCmd) {
+    if (!buildLoad.empty()) build.load = buildLoad;
+    return RunBuildTargetCommand(build);
+  }
+  if (*extractCmd) return RunExtractTargetCommand(extract);
   if (*bakeCmd) {
     if (start->count()) bake.start = startFrame;
     if (end->count()) bake.end = endFrame;

@@ -24,7 +24,7 @@ void PC2Animation::SampleAt(TimeValue t, std::vector<Point3>& out) const {
 }
 
 void PC2Animation::ModifyObject(TimeValue t, ModContext&, ObjectState* os, INode*) {
-  if (!os || ObjectVertexCount(os->obj) != cache_.numPoints) return;
+  if (bypassed_ || !os || ObjectVertexCount(os->obj) != cache_.numPoints) return;
   SampleAt(t, scratch_);
   SetObjectPoints(os->obj, scratch_.data(), cache_.numPoints);
 }

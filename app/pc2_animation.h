@@ -21,6 +21,8 @@ class PC2Animation : public Modifier {
   void ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode* node) override;
   // The instant t while the cache moves, forever for a single sample.
   Interval LocalValidity(TimeValue t) override;
+  // While bypassed the mesh passes unchanged (its rest pose).
+  void SetBypassed(bool bypassed) { bypassed_ = bypassed; }
 
   // Positions at time t into out (numPoints entries).
   void SampleAt(TimeValue t, std::vector<Point3>& out) const;
@@ -29,4 +31,5 @@ class PC2Animation : public Modifier {
  private:
   PointCacheData cache_;
   std::vector<Point3> scratch_;
+  bool bypassed_ = false;
 };

@@ -100,6 +100,7 @@ class Builder {
       for (size_t c = 0; c < description_.channels.size(); ++c) AddChannel(description_.channels[c], static_cast<int>(c) + 1);
       SizeChannelLists();
       for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      ApplyVertexLimit();
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
       if (!description_.paint.empty()) PaintMasks(built_, description_.paint, description_.file.string());
@@ -107,6 +108,8 @@ class Builder {
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
     for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
+    built_.referencePose = description_.referencePose;
+    built_.sceneStartFrame = description_.startFrame.value_or(0);
     return std::move(built_);
   }
 
@@ -182,7 +185,9 @@ class Builder {
       if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
       built_.animationEnds.push_back(static_cast<double>(cache.startFrame) +
                                      static_cast<double>(cache.numSamples - 1) * cache.sampleRate);
-      built_.scene->ApplyModifier(node, new PC2Animation(std::move(cache)));
+      auto* animation = new PC2Animation(std::move(cache));
+      built_.scene->ApplyModifier(node, animation);
+      animations_[n.name] = animation;
     }
     vertexCounts_[n.name] = count;
     topologies_[n.name] = std::move(data);
@@ -201,7 +206,7 @@ class Builder {
     for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
-      built_.modified.push_back({node, name, topologies_[name]});
+      built_.modified.push_back({node, name, topologies_[name], animations_[name], NodeNamed(name, "").poly});
     }
     FPMixinInterface* fpi = built_.modifier->GetInterface(KELVANE_FP_INTERFACE_ID);
     if (!fpi) throw AppError("the modifier publishes no KelvaneOps interface");
@@ -284,6 +289,29 @@ class Builder {
     }
   }
 
+  // The limit switches DoVertLimit on; the modifier's parameters come after and may turn it
+  // off again. Listed vertices must exist on every node the modifier sits on.
+  void ApplyVertexLimit() {
+    const json& limit = description_.vertexLimit;
+    if (limit.is_null()) return;
+    const std::string where = At("modifier.vertexLimit");
+    built_.params->Set("DoVertLimit", 1, where);
+    if (limit.is_string()) {
+      built_.ops->Call("SetLimitToStackSelection", {}, where);
+      return;
+    }
+    Tab<int> vertices;
+    for (size_t i = 0; i < limit.size(); ++i) {
+      const int v = limit[i].get<int>();
+      for (const ModifiedNode& m : built_.modified)
+        if (v > vertexCounts_.at(m.name))
+          Fail(where + "[" + std::to_string(i) + "]", "vertex " + std::to_string(v) + " is past the last vertex of '" +
+                                                          m.name + "' (" + std::to_string(vertexCounts_.at(m.name)) + ")");
+      vertices.Append(v);
+    }
+    built_.ops->Call("SetLimitToArray", {FPValue::IntTabByRef(&vertices)}, where);
+  }
+
   void CheckReferenceObject() {
     INode* ref = built_.modifier->pblock2->GetINode(param::ReferenceObject);
     if (ref) CheckFits(vertexCounts_.at(ToUtf8(ref->GetName())), "the reference object", "modifier.parameters.ReferenceObject");
@@ -316,6 +344,7 @@ class Builder {
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
+  std::map<std::string, PC2Animation*> animations_;
 };
 }  // namespace
 
