@@ -134,7 +134,7 @@ int RunFunctionsCommand(std::FILE* out) {
 int RunBakeCommand(const BakeCommand& command) {
   MessageLog log, primingLog;
   auto channelNames = std::make_shared<std::vector<std::string>>();
-  try {
+  return RunReportingErrors(log, [&] {
     MessageRouting routing(log, command.trace, channelNames);
     SetParallelThreads(command.threads);
     const SceneDescription description = ReadSceneFile(command.scene);
@@ -167,14 +167,7 @@ int RunBakeCommand(const BakeCommand& command) {
     if (!command.quiet) PrintSummary(result, log);
     // The outputs are written either way; a script or farm still learns that something failed.
     return log.Errors() > 0 ? kExitModifierError : kExitOk;
-  } catch (const AppError& e) {
-    log.Print(stderr);
-    std::fprintf(stderr, "kelvane: %s\n", e.what());
-    return e.ExitCode();
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kelvane: out of memory\n");
-    return kExitFailure;
-  }
+  });
 }
 
 namespace {

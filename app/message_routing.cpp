@@ -2,18 +2,19 @@
 
 #include <cstdio>
 
+#include "app/app_error.h"
 #include "app/reference_priming.h"
 #include "app/statement_message.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
 #include "host/wstr.h"
 
-MessageRouting::MessageRouting(MessageLog& log, bool trace, std::shared_ptr<const std::vector<std::string>> channelNames)
+MessageRouting::MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames)
     : log_(&log) {
   TheScriptEngine().SetHandler([this, trace, channelNames](const ExecutedStatement& s) {
     const ScriptMessage m = MessageFromStatement(s.text);
     if (m.severity == "script" && !trace) return;
-    const bool named = channelNames && m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
+    const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
     log_->Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""), m.severity == "error");
   });
   if (trace)
@@ -35,4 +36,17 @@ void PrimeReferenceInto(BuiltScene& built, MessageRouting& routing, MessageLog& 
   routing.RouteTo(priming);
   PrimeReference(built);
   routing.RouteTo(log);
+}
+
+int RunReportingErrors(MessageLog& log, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const AppError& e) {
+    log.Print(stderr);
+    std::fprintf(stderr, "kelvane: %s\n", e.what());
+    return e.ExitCode();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kelvane: out of memory\n");
+    return kExitFailure;
+  }
 }

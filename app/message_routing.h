@@ -1,17 +1,18 @@
 #pragma once
-// Routes the statements the modifier runs into a message log (and, with trace, the script
-// listener's lines to stderr) for the lifetime of one operation, then clears what the host
-// kept of them. The statement runner is process-wide, so one routing is active at a time.
+// Routes the modifier's statements into a command's message log (and the listener to stderr
+// with --trace) for the lifetime of one command.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/built_scene.h"
 #include "app/message_log.h"
 
 class MessageRouting {
  public:
-  // channelNames is read when a message arrives, so it may be filled in after construction.
-  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<const std::vector<std::string>> channelNames);
+  // channelNames, by 0-based channel position, name the channels in the messages.
+  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames);
   ~MessageRouting();
   MessageRouting(const MessageRouting&) = delete;
   MessageRouting& operator=(const MessageRouting&) = delete;
@@ -22,8 +23,12 @@ class MessageRouting {
   MessageLog* log_;
 };
 
-struct BuiltScene;
 // Caches the reference as every bake of the scene does (app/reference_priming.h). What the
 // priming evaluation reports goes to `priming`, so a message of every frame is not counted
-// once more for it; the routing goes back to `log` afterwards.
+// once more for it.
 void PrimeReferenceInto(BuiltScene& built, MessageRouting& routing, MessageLog& priming, MessageLog& log);
+
+// Runs a command's body and returns its exit code. An AppError or an allocation failure
+// prints the messages collected so far, then one error line on stderr, and gives the exit
+// code of the failure.
+int RunReportingErrors(MessageLog& log, const std::function<int()>& body);

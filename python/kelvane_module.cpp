@@ -58,7 +58,7 @@ class SceneSession {
 
   py::dict Bake(BakeOptions options) {
     log_ = MessageLog();
-    MessageRouting routing(log_, false, std::make_shared<const std::vector<std::string>>(built_.channelNames));
+    MessageRouting routing(log_, false, std::make_shared<std::vector<std::string>>(built_.channelNames));
     const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
     std::vector<py::array_t<float>> arrays;
     for (const ModifiedNode& m : built_.modified)

@@ -24,7 +24,7 @@ class ModifierSession::Operation {
  public:
   explicit Operation(ModifierSession& s)
       : cleared_(Cleared(s.messages_)),
-        routing_(s.messages_, false, std::make_shared<const std::vector<std::string>>(s.built_.channelNames)) {}
+        routing_(s.messages_, false, std::make_shared<std::vector<std::string>>(s.built_.channelNames)) {}
 
  private:
   static bool Cleared(MessageLog& log) {

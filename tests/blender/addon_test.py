@@ -136,7 +136,14 @@ def test_live_shape_key_follows_the_weight(positions, faces, uvs):
     bpy.ops.kelvane.channel_add()
     plain.kelvane.channels[0].target = bulge
     key_weight(plain, plain.kelvane.channels[0], [(0, 0.0), (FRAMES - 1, 1.0)])
-    bpy.context.scene.frame_set(0)
+    # Another shape key below the morph: half of a lift along z.
+    plain.shape_key_add(name="Basis", from_mix=False)
+    lift = plain.shape_key_add(name="lift", from_mix=False)
+    lifted = positions + np.float32([0.0, 0.0, 0.2])
+    kelvane_addon.mesh_arrays.set_coordinates(lift.data, lifted)
+    lift.value = 0.5
+    below = evaluated(plain, 0)
+    np.testing.assert_allclose(below, positions + np.float32([0.0, 0.0, 0.1]), atol=1e-6)
     assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
     mod = kelvane.Modifier(positions, faces, uvs=uvs)
     mod.add_channel(target)
@@ -144,8 +151,8 @@ def test_live_shape_key_follows_the_weight(positions, faces, uvs):
     mod.evaluate(0, positions)
     for frame in (3, 5, 2):
         mod.set("WeightList", [frame / (FRAMES - 1)])
-        expected = mod.evaluate(frame, positions)
-        assert np.abs(expected - positions).max() > 0.1
+        expected = mod.evaluate(frame, below)
+        assert np.abs(expected - below).max() > 0.1
         check("live frame %d" % frame, evaluated(plain, frame), expected, 1e-5)
     add_bend(plain)
     try:
