@@ -13,6 +13,8 @@
 #include "host/scene.h"
 #include "model/kelvane.h"
 
+class PC2Animation;
+
 struct ModifiedNode {
   INode* node = nullptr;
   std::string name;
@@ -28,6 +30,7 @@ struct BuiltScene {
   std::unique_ptr<PublishedCaller> ops;
   std::vector<std::string> callResults;  // one line per raw call
   std::vector<double> animationEnds;     // last frame of each animation below the modifier
+  std::vector<const PC2Animation*> animations;  // the animations themselves, owned by the scene
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;

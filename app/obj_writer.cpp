@@ -15,6 +15,12 @@ void AppendPoint(std::string& out, const char* tag, float a, float b, const floa
 
 std::string FormatObj(const PolyMeshData& topology, std::span<const Point3> positions) {
   std::string out;
+  FormatObj(topology, positions, out);
+  return out;
+}
+
+void FormatObj(const PolyMeshData& topology, std::span<const Point3> positions, std::string& out) {
+  out.clear();
   out.reserve(positions.size() * 40 + topology.cornerVerts.size() * 12);
   out += "# written by kelvane\n";
   for (const Point3& p : positions) AppendPoint(out, "v", p.x, p.y, &p.z);
@@ -32,7 +38,6 @@ std::string FormatObj(const PolyMeshData& topology, std::span<const Point3> posi
     }
     out += '\n';
   }
-  return out;
 }
 
 void WriteObjFile(const std::filesystem::path& path, const PolyMeshData& topology, std::span<const Point3> positions) {

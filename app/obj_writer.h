@@ -11,5 +11,7 @@
 // "f" line per polygon. Positions print with 9 significant digits, enough to read back
 // the same float.
 std::string FormatObj(const PolyMeshData& topology, std::span<const Point3> positions);
+// The same into out, whose storage is reused from one frame to the next.
+void FormatObj(const PolyMeshData& topology, std::span<const Point3> positions, std::string& out);
 // Writes atomically. positions must hold topology.NumVerts() points.
 void WriteObjFile(const std::filesystem::path& path, const PolyMeshData& topology, std::span<const Point3> positions);
