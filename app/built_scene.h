@@ -31,6 +31,7 @@ struct BuiltScene {
   std::vector<std::string> callResults;  // one line per raw call
   std::vector<double> animationEnds;     // last frame of each animation below the modifier
   std::vector<const PC2Animation*> animations;  // the animations themselves, owned by the scene
+  std::vector<std::string> warnings;     // "WHERE: WHAT" about settings of the scene, in order
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;

@@ -12,6 +12,8 @@
 #include "app/frame_range.h"
 #include "app/message_log.h"
 #include "app/modifier_archive.h"
+#include "app/nearest_names.h"
+#include "app/param_meanings.h"
 #include "app/published_caller.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
@@ -34,7 +36,7 @@ class MessageRouting {
       const ScriptMessage m = MessageFromStatement(s.text);
       if (m.severity == "script" && !trace) return;
       const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
-      log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""));
+      log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""), m.severity == "error");
     });
     if (trace)
       the_listener->edit_stream->SetSink([](const std::wstring& line) {
@@ -83,15 +85,45 @@ std::string DefaultText(const ParamDef& d) {
 }
 }  // namespace
 
-std::string ParamsListing() {
+std::string ParamsListing(const std::vector<std::string>& names) {
+  const ParamBlockDesc2& description = KelvaneParamDescription();
+  std::vector<const ParamDef*> shown;
+  for (const std::string& name : names) {
+    const ParamDef* d = description.FindByName(FromUtf8(name));
+    if (!d) {
+      std::vector<std::string> all;
+      for (const ParamDef& p : description.params) all.push_back(ToUtf8(p.internalName));
+      throw AppError("unknown parameter '" + name + "'" + DidYouMean(name, all));
+    }
+    shown.push_back(d);
+  }
+  if (names.empty())
+    for (const ParamDef& d : description.params) shown.push_back(&d);
   std::string out;
   char line[256];
-  std::snprintf(line, sizeof line, "%-4s %-32s %-16s %-10s %s\n", "id", "name", "type", "default", "");
-  out += line;
-  for (const ParamDef& d : KelvaneParamDescription().params) {
-    std::snprintf(line, sizeof line, "%-4d %-32s %-16s %-10s %s\n", d.id, ToUtf8(d.internalName).c_str(),
-                  TypeName(d).c_str(), DefaultText(d).c_str(), d.Animatable() ? "animatable" : "");
-    out += line;
+  // Columns padded to their width, without trailing blanks.
+  const auto addRow = [&](const char* text) {
+    std::string row = text;
+    row.erase(row.find_last_not_of(' ') + 1);
+    out.append(row).append("\n");
+  };
+  std::snprintf(line, sizeof line, "%-4s %-32s %-16s %-10s", "id", "name", "type", "default");
+  addRow(line);
+  for (const ParamDef* d : shown) {
+    const std::string name = ToUtf8(d->internalName);
+    std::snprintf(line, sizeof line, "%-4d %-32s %-16s %-10s %s", d->id, name.c_str(), TypeName(*d).c_str(),
+                  DefaultText(*d).c_str(), d->Animatable() ? "animatable" : "");
+    addRow(line);
+    // Meaning and valid values, indented under the name.
+    if (const ParamMeaning* m = FindParamMeaning(name)) {
+      out.append("     ").append(m->meaning).append("\n");
+      const std::string values = ValidValuesText(*m);
+      if (!values.empty()) {
+        out.append("     values: ").append(values);
+        if (m->otherValues) out.append("; ").append(m->otherValues);
+        out.append("\n");
+      }
+    }
   }
   return out;
 }
@@ -107,9 +139,14 @@ std::string FunctionsListing() {
   return out;
 }
 
-int RunParamsCommand(std::FILE* out) {
-  std::fputs(ParamsListing().c_str(), out);
-  return kExitOk;
+int RunParamsCommand(const std::vector<std::string>& names, std::FILE* out) {
+  try {
+    std::fputs(ParamsListing(names).c_str(), out);
+    return kExitOk;
+  } catch (const AppError& e) {
+    std::fprintf(stderr, "kelvane: %s\n", e.what());
+    return e.ExitCode();
+  }
 }
 
 int RunFunctionsCommand(std::FILE* out) {
@@ -128,6 +165,7 @@ int RunBakeCommand(const BakeCommand& command) {
     if (command.load) archive = ReadModifierArchive(*command.load);
     BuiltScene built = BuildScene(description, archive ? &*archive : nullptr);
     *channelNames = built.channelNames;
+    for (const std::string& w : built.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());
     if (command.trace) built.modifier->pblock2->SetValue(param::DebugOn, 0, 1);
     if (!command.quiet)
       for (const std::string& line : built.callResults) std::printf("%s\n", line.c_str());
@@ -151,7 +189,8 @@ int RunBakeCommand(const BakeCommand& command) {
     const BakeResult result = RunBake(built, options);
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);
-    return kExitOk;
+    // The outputs are written either way; a script or farm still learns that something failed.
+    return log.Errors() > 0 ? kExitModifierError : kExitOk;
   } catch (const AppError& e) {
     log.Print(stderr);
     std::fprintf(stderr, "kelvane: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct BakeCommand {
   std::filesystem::path scene;
@@ -18,11 +19,12 @@ struct BakeCommand {
 };
 
 int RunBakeCommand(const BakeCommand& command);
-// "kelvane params": id, internal name, type, default of every parameter.
-int RunParamsCommand(std::FILE* out = stdout);
+// "kelvane params [NAME...]": id, internal name, type, default, meaning and valid values
+// of every parameter, or of the named ones.
+int RunParamsCommand(const std::vector<std::string>& names = {}, std::FILE* out = stdout);
 // "kelvane functions": id, name, result and arguments of every published function.
 int RunFunctionsCommand(std::FILE* out = stdout);
 
 // The listing texts themselves.
-std::string ParamsListing();
+std::string ParamsListing(const std::vector<std::string>& names = {});
 std::string FunctionsListing();

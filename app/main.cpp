@@ -1,12 +1,32 @@
 // kelvane: surface-space morphs without the host application. See docs/cli.md.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "app/app_error.h"
 #include "app/commands.h"
+#include "app/nearest_names.h"
+
+namespace {
+// CLI11 reports an unknown first word as a missing subcommand; say what was not understood.
+bool IsUnknownCommand(CLI::App& app, int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return false;
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) names.push_back(sub->get_name());
+  if (std::find(names.begin(), names.end(), argv[1]) != names.end()) return false;
+  const std::vector<std::string> near = NearestNames(argv[1], names, 1);
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  std::fprintf(stderr, "kelvane: unknown command '%s'%s; the commands are %s\n", argv[1],
+               near.empty() ? "" : (" (did you mean " + near[0] + "?)").c_str(), list.c_str());
+  return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"kelvane: bake surface-space morph targets over an animated mesh"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("kelvane ") + KELVANE_VERSION);
 
   BakeCommand bake;
   std::string pc2, obj, save, load;
@@ -39,16 +59,19 @@ int main(int argc, char** argv) {
   viewCmd->add_flag("--trace", preview.trace, "show the modifier's trace lines and script statements");
   viewCmd->add_flag("-q,--quiet", preview.quiet, "no summary, no progress bar, no call results");
 
-  CLI::App* paramsCmd = app.add_subcommand("params", "list the modifier's parameters");
+  CLI::App* paramsCmd = app.add_subcommand("params", "list the modifier's parameters: meaning, valid values, default");
+  std::vector<std::string> paramNames;
+  paramsCmd->add_option("names", paramNames, "only these parameters (internal names)");
   CLI::App* functionsCmd = app.add_subcommand("functions", "list the published functions");
 
+  if (IsUnknownCommand(app, argc, argv)) return kExitUsage;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitUsage;
   }
-  if (*paramsCmd) return RunParamsCommand();
+  if (*paramsCmd) return RunParamsCommand(paramNames);
   if (*functionsCmd) return RunFunctionsCommand();
   if (*bakeCmd) {
     if (start->count()) bake.start = startFrame;

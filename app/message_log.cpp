@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-void MessageLog::Add(const std::string& line) {
+void MessageLog::Add(const std::string& line, bool error) {
   ++total_;
+  if (error) ++errors_;
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.line == line; });
   if (it == entries_.end()) entries_.push_back({line, 1});
   else ++it->count;

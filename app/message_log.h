@@ -8,9 +8,11 @@
 
 class MessageLog {
  public:
-  void Add(const std::string& line);
+  // `error`: the line reports an error of the modifier (counted by Errors).
+  void Add(const std::string& line, bool error = false);
   int Distinct() const { return static_cast<int>(entries_.size()); }
   int Total() const { return total_; }
+  int Errors() const { return errors_; }
   int CountOf(const std::string& line) const;
   // "kelvane: LINE" or "kelvane: LINE (N times)", one per distinct line.
   std::vector<std::string> Lines() const;
@@ -23,4 +25,5 @@ class MessageLog {
   };
   std::vector<Entry> entries_;
   int total_ = 0;
+  int errors_ = 0;
 };

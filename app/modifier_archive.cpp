@@ -112,10 +112,13 @@ std::vector<uint8_t> EncodeModifierArchive(const BuiltScene& built, const json& 
   }
   save.EndChunk();
   if (!save.Complete()) throw AppError("cannot save the modifier: its stream is incomplete");
-  std::vector<uint8_t> bytes = save.Bytes();
-  const std::vector<uint8_t> trailer = ChecksumChunk(Crc32(bytes));
-  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-  return bytes;
+  return WithArchiveChecksum(save.Bytes());
+}
+
+std::vector<uint8_t> WithArchiveChecksum(std::vector<uint8_t> content) {
+  const std::vector<uint8_t> trailer = ChecksumChunk(Crc32(content));
+  content.insert(content.end(), trailer.begin(), trailer.end());
+  return content;
 }
 
 ModifierArchive ReadModifierArchive(const fs::path& path) { return ParseModifierArchive(ReadWholeFile(path, kMaxStreamFileBytes), path); }

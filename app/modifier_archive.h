@@ -39,6 +39,9 @@ struct ModifierArchive {
 // Throws AppError when the stream cannot be built.
 std::vector<uint8_t> EncodeModifierArchive(const BuiltScene& built, const nlohmann::json& parameterRecord);
 
+// The content followed by the checksum chunk over it: the last step of writing an archive.
+std::vector<uint8_t> WithArchiveChecksum(std::vector<uint8_t> content);
+
 // Reads and checks the archive's framing and header. Throws AppError for a missing file or
 // anything that is not a well-formed archive.
 ModifierArchive ReadModifierArchive(const std::filesystem::path& path);

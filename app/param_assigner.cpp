@@ -4,6 +4,7 @@
 
 #include "app/app_error.h"
 #include "app/nearest_names.h"
+#include "app/param_meanings.h"
 #include "host/scene.h"
 #include "host/wstr.h"
 
@@ -75,7 +76,9 @@ void ParamAssigner::Assign(const ParamDef& def, int tab, const json& value, cons
     for (size_t k = 0; k < keys.size(); ++k) {
       const std::string at = where + ".keys[" + std::to_string(k) + "]";
       if (!keys[k].is_array() || keys[k].size() != 2 || !keys[k][1].is_number()) Fail(at, "expected [frame, value]");
-      ok = block_.SetKey(def.id, tab, FrameToTicks(keys[k][0], at), FiniteFloat(keys[k][1], at));
+      const float v = FiniteFloat(keys[k][1], at);
+      CheckRange(name, v, at);
+      ok = block_.SetKey(def.id, tab, FrameToTicks(keys[k][0], at), v);
       if (!ok) break;
     }
   } else if (def.type == TYPE_INODE) {
@@ -92,17 +95,26 @@ void ParamAssigner::Assign(const ParamDef& def, int tab, const json& value, cons
     ok = block_.SetValue(def.id, 0, FromUtf8(value.get<std::string>()), tab);
   } else if (def.type == TYPE_FLOAT) {
     if (!value.is_number()) Fail(where, name + " takes a number");
-    ok = block_.SetValue(def.id, 0, FiniteFloat(value, where), tab);
+    const float v = FiniteFloat(value, where);
+    CheckRange(name, v, where);
+    ok = block_.SetValue(def.id, 0, v, tab);
   } else {  // int and bool
     int v = 0;
     if (value.is_boolean()) v = value.get<bool>() ? 1 : 0;
     else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)
       v = static_cast<int>(value.get<int64_t>());
     else Fail(where, name + " takes an integer");
+    CheckRange(name, v, where);
     ok = block_.SetValue(def.id, 0, v, tab);
   }
   if (!ok) Fail(where, "cannot set " + name + (def.isTab ? " entry " + std::to_string(tab) : ""));
   record_.push_back({{"name", name}, {"tab", tab}, {"value", value}});
+}
+
+void ParamAssigner::CheckRange(const std::string& name, double value, const std::string& where) {
+  const ParamMeaning* meaning = FindParamMeaning(name);
+  if (!meaning) return;
+  if (const auto note = OutOfRangeNote(*meaning, value)) outOfRange_.push_back(where + ": " + *note);
 }
 
 void ParamAssigner::Replay(const json& record, const std::string& where) {

@@ -35,10 +35,16 @@ class ParamAssigner {
   // Internal names of all parameters, in description order.
   std::vector<std::string> Names() const;
 
+  // "WHERE: NOTE" for every value assigned outside its parameter's valid ones (the value
+  // is assigned all the same), in order.
+  const std::vector<std::string>& OutOfRangeWarnings() const { return outOfRange_; }
+
  private:
   void Assign(const ParamDef& def, int tab, const nlohmann::json& value, const std::string& where);
+  void CheckRange(const std::string& name, double value, const std::string& where);
 
   IParamBlock2& block_;
   Scene& scene_;
   nlohmann::json record_ = nlohmann::json::array();
+  std::vector<std::string> outOfRange_;
 };

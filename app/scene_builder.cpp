@@ -14,6 +14,7 @@
 #include "host/tri_object.h"
 #include "host/wstr.h"
 #include "params/param_ids.h"
+#include "plugin/library_exports.h"
 #include "script/ikelvane_fp.h"
 
 using nlohmann::json;
@@ -86,7 +87,8 @@ void SelectPoly(MNMesh& mm, const SelectionDescription& sel) {
 
 class Builder {
  public:
-  Builder(const SceneDescription& description, const ModifierArchive* archive) : description_(description), archive_(archive) {}
+  Builder(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass)
+      : description_(description), archive_(archive), modifierClass_(modifierClass ? modifierClass : LibClassDesc(0)) {}
 
   BuiltScene Run() {
     BuildNodes();
@@ -102,6 +104,7 @@ class Builder {
       for (const CallDescription& call : description_.calls)
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
+    for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
     return std::move(built_);
   }
 
@@ -141,7 +144,7 @@ class Builder {
   }
 
   void BuildNode(const NodeDescription& n) {
-    PolyMeshData data = ReadObjFile(n.obj);
+    PolyMeshData data = n.mesh ? *n.mesh : ReadObjFile(n.obj);
     const int count = data.NumVerts();
     if (n.selection) {
       for (size_t i = 0; i < n.selection->vertices.size(); ++i)
@@ -196,7 +199,7 @@ class Builder {
       if (!seen.insert(name).second) Fail(At(where), "the modifier is already on '" + name + "'");
     }
     // The scene owns the modifier from its first application on.
-    built_.modifier = new kelvane();
+    built_.modifier = CreateModifier(*modifierClass_);
     for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
@@ -312,10 +315,23 @@ class Builder {
 
   const SceneDescription& description_;
   const ModifierArchive* archive_;
+  ClassDesc* modifierClass_;
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
 };
 }  // namespace
 
-BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive) { return Builder(description, archive).Run(); }
+kelvane* CreateModifier(ClassDesc& modifierClass) {
+  Animatable* created = modifierClass.Create(FALSE);
+  auto* mod = dynamic_cast<kelvane*>(created);
+  if (!mod) {
+    delete created;
+    throw AppError("the modifier's class descriptor made no kelvane modifier");
+  }
+  return mod;
+}
+
+BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass) {
+  return Builder(description, archive, modifierClass).Run();
+}

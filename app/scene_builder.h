@@ -11,7 +11,15 @@
 #include "app/built_scene.h"
 #include "app/modifier_archive.h"
 #include "app/scene_description.h"
+#include "host/class_desc.h"
 
+// The modifier is created as the host creates it, through its class descriptor
+// (modifierClass, or the library's own class 0 when null).
+//
 // Throws AppError for anything that does not fit: unknown names, a file that cannot be
 // read, vertex counts that differ from the mesh the modifier sits on.
-BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive = nullptr);
+BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive = nullptr,
+                      ClassDesc* modifierClass = nullptr);
+
+// A new modifier from the class descriptor's Create; AppError when it makes something else.
+kelvane* CreateModifier(ClassDesc& modifierClass);

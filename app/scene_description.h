@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/poly_mesh_data.h"
 #include "host/matrix3.h"
 
 struct SelectionDescription {
@@ -21,6 +22,7 @@ struct SelectionDescription {
 struct NodeDescription {
   std::string name;
   std::filesystem::path obj;
+  std::optional<PolyMeshData> mesh;  // given in memory instead of read from obj
   bool poly = false;  // a polygon-mesh object instead of a triangle mesh
   std::optional<std::filesystem::path> animation;  // PC2 below the modifier
   std::optional<Matrix3> transform;

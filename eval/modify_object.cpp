@@ -27,6 +27,7 @@ void kelvane::ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode*)
     obj->UpdateValidity(TEXMAP_CHAN_NUM, obj->ChannelValidity(t, TOPO_CHAN_NUM));
     obj->UpdateValidity(GEOM_CHAN_NUM, ComputeValidity(t));
   }
+  RefreshDataFeedback();
   trace(L"End mod \n");
 }
 

@@ -157,7 +157,7 @@ std::wstring IParamBlock2::GetStr(ParamID id, TimeValue t, int tabIndex) const {
   return v;
 }
 
-bool IParamBlock2::SetValue(ParamID id, TimeValue, float v, int tabIndex) {
+bool IParamBlock2::SetValue(ParamID id, TimeValue t, float v, int tabIndex) {
   const ParamDef* d = nullptr;
   Value* e = Entry(id, tabIndex, &d);
   if (!e || !IsNumeric(d->type)) return false;
@@ -168,7 +168,7 @@ bool IParamBlock2::SetValue(ParamID id, TimeValue, float v, int tabIndex) {
     if (!std::isfinite(v) || std::fabs(v) >= 2147483648.0f) return false;
     e->i = static_cast<int>(v);
   }
-  Changed(id);
+  ValueWritten(id, tabIndex, t);
   return true;
 }
 
@@ -178,25 +178,25 @@ bool IParamBlock2::SetValue(ParamID id, TimeValue t, int v, int tabIndex) {
   if (!e || !IsNumeric(d->type)) return false;
   if (d->type == TYPE_FLOAT) return SetValue(id, t, static_cast<float>(v), tabIndex);
   e->i = v;
-  Changed(id);
+  ValueWritten(id, tabIndex, t);
   return true;
 }
 
-bool IParamBlock2::SetValue(ParamID id, TimeValue, INode* v, int tabIndex) {
+bool IParamBlock2::SetValue(ParamID id, TimeValue t, INode* v, int tabIndex) {
   const ParamDef* d = nullptr;
   Value* e = Entry(id, tabIndex, &d);
   if (!e || d->type != TYPE_INODE) return false;
   e->node = v;
-  Changed(id);
+  ValueWritten(id, tabIndex, t);
   return true;
 }
 
-bool IParamBlock2::SetValue(ParamID id, TimeValue, const std::wstring& v, int tabIndex) {
+bool IParamBlock2::SetValue(ParamID id, TimeValue t, const std::wstring& v, int tabIndex) {
   const ParamDef* d = nullptr;
   Value* e = Entry(id, tabIndex, &d);
   if (!e || d->type != TYPE_STRING) return false;
   e->s = v;
-  Changed(id);
+  ValueWritten(id, tabIndex, t);
   return true;
 }
 
@@ -246,6 +246,12 @@ bool IParamBlock2::Insert(ParamID id, int at) {
   s->entries.insert(s->entries.begin() + at, DefaultValue(*s->def));
   Changed(id);
   return true;
+}
+
+void IParamBlock2::ValueWritten(ParamID id, int tabIndex, TimeValue t) {
+  const ParamDef* d = desc_->GetParamDef(id);
+  if (d && d->accessor) d->accessor->Set(*this, GetOwner(), id, tabIndex, t);
+  Changed(id);
 }
 
 void IParamBlock2::Changed(ParamID id) {

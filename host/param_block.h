@@ -37,6 +37,19 @@ inline constexpr int P_VARIABLE_SIZE = 0x1000;
 inline constexpr int P_AUTO_CONSTRUCT = 0x0002;
 inline constexpr int P_AUTO_UI = 0x0004;
 
+class ReferenceMaker;
+class IParamBlock2;
+
+// A parameter's accessor: told of every successful write of its parameter, after the new
+// value is stored and before the block tells its dependents. owner is the maker that
+// references the block (its first dependent), or nullptr.
+class PBAccessor {
+ public:
+  constexpr PBAccessor() = default;
+  virtual ~PBAccessor() = default;
+  virtual void Set(IParamBlock2& block, ReferenceMaker* owner, ParamID id, int tabIndex, TimeValue t) = 0;
+};
+
 struct ParamDef {
   ParamID id = 0;
   std::wstring internalName;
@@ -48,6 +61,7 @@ struct ParamDef {
   int defaultInt = 0;
   std::wstring defaultString;
   int controlId = 0;  // dialog control, 0 when none
+  PBAccessor* accessor = nullptr;  // not owned
 
   bool Animatable() const { return (flags & P_ANIMATABLE) != 0; }
   // The host's type code of the parameter as a whole.
@@ -59,6 +73,11 @@ class ParamBlockDesc2 {
   BlockID id = 0;
   std::wstring internalName;
   int flags = 0;
+  // The automatic rollout (P_AUTO_UI): dialog template and title string-table entry in the
+  // class descriptor's module resources, and the rollout's flags.
+  int dialogTemplate = 0;
+  int rolloutTitle = 0;
+  int rolloutFlags = 0;
   std::vector<ParamDef> params;  // in description order
 
   const ParamDef* GetParamDef(ParamID pid) const;
@@ -119,6 +138,8 @@ class IParamBlock2 : public ReferenceTarget {
 
   // The id of the parameter written last, for refreshing its controls.
   ParamID LastNotifyParamID() const { return lastNotified_; }
+  // The maker that references the block (its first dependent), or nullptr.
+  ReferenceMaker* GetOwner() const { return Dependents().empty() ? nullptr : Dependents().front(); }
 
  private:
   struct Value {
@@ -139,6 +160,9 @@ class IParamBlock2 : public ReferenceTarget {
   Value* Entry(ParamID id, int tabIndex, const ParamDef** def);
   static Value DefaultValue(const ParamDef& def);
   static float FloatAt(const Value& v, TimeValue t, Interval& valid);
+  // After a value is written: the parameter's accessor, then Changed.
+  void ValueWritten(ParamID id, int tabIndex, TimeValue t);
+  // Records the id and tells the dependents.
   void Changed(ParamID id);
 
   const ParamBlockDesc2* desc_;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "host/function_publishing.h"
+
+FPMixinInterface* Animatable::GetInterface(Interface_ID) { return nullptr; }
+
 ReferenceMaker::~ReferenceMaker() = default;
 
 RefResult ReferenceMaker::NotifyRefChanged(const Interval&, ReferenceTarget*, PartID&, RefMessage, bool) {
@@ -54,6 +58,7 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
     work.pop_back();
     if (!seen.insert(maker).second) continue;
     PartID part = partID;
+    if (message == REFMSG_TEST_DEPENDENCY) maker->SetAFlag(A_DEPENDENCY_TEST);
     const RefResult r = maker->NotifyRefChanged(changeInt, from, part, message, propagate);
     if (r == REF_STOP || !propagate) continue;
     if (auto* target = dynamic_cast<ReferenceTarget*>(maker))

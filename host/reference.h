@@ -15,15 +15,28 @@ using PartID = uint32_t;
 
 inline constexpr RefMessage REFMSG_TARGET_DELETED = 0x20;
 inline constexpr RefMessage REFMSG_CHANGE = 0x50;
+inline constexpr RefMessage REFMSG_BEGIN_EDIT = 0x90;
+inline constexpr RefMessage REFMSG_END_EDIT = 0xA0;
+inline constexpr RefMessage REFMSG_MOD_DISPLAY_ON = 0xF2;
+inline constexpr RefMessage REFMSG_MOD_DISPLAY_OFF = 0xF3;
+// Dependency test: every maker the message reaches gets A_DEPENDENCY_TEST set by the host
+// before its NotifyRefChanged runs (see ReferenceTarget::NotifyDependents).
+inline constexpr RefMessage REFMSG_TEST_DEPENDENCY = 0x107;
 inline constexpr PartID PART_ALL = 0x800037FF;
 
 enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_DONTCARE = 2, REF_STOP = 3 };
 
 // Animatable flag bits.
 inline constexpr uint32_t A_MOD_BEING_EDITED = 0x40;
+inline constexpr uint32_t A_DEPENDENCY_TEST = 0x04000000;
 
 class ReferenceTarget;
 class RemapDir;
+class Interface;
+using IObjParam = Interface;
+class IParamBlock2;
+class FPMixinInterface;
+class Interface_ID;
 
 class Animatable {
  public:
@@ -35,6 +48,15 @@ class Animatable {
   virtual SClass_ID SuperClassID() const { return REF_TARGET_CLASS_ID; }
   virtual int NumSubs() { return 0; }
   virtual Animatable* SubAnim(int) { return nullptr; }
+
+  // Editing in the command panel (host/command_panel.h): BeginEditParams when the object
+  // becomes the one edited, EndEditParams when another takes its place. No-ops here.
+  virtual void BeginEditParams(IObjParam*, unsigned long /*flags*/, Animatable* /*prev*/) {}
+  virtual void EndEditParams(IObjParam*, unsigned long /*flags*/, Animatable* /*next*/) {}
+  // The object's parameter block with the given block id, or nullptr (none here).
+  virtual IParamBlock2* GetParamBlockByID(short /*id*/) { return nullptr; }
+  // A function-published interface the object implements, or nullptr (none here).
+  virtual FPMixinInterface* GetInterface(Interface_ID id);
 
  private:
   uint32_t aflag_ = 0;
@@ -83,7 +105,9 @@ class ReferenceTarget : public ReferenceMaker {
   ~ReferenceTarget() override;
 
   // Tells every dependent of a change; with propagate, dependents that are targets pass
-  // it on to their own dependents.
+  // it on to their own dependents. REFMSG_TEST_DEPENDENCY sets A_DEPENDENCY_TEST on every
+  // maker it reaches, so a caller can ask whether a maker depends on this target: clear the
+  // maker's flag, send the message, test the flag.
   RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                              bool propagate = true);
   // Visits the dependents depth first, each once. The callback may skip a branch or halt.

@@ -7,6 +7,7 @@
 
 #include "host/modifier.h"
 #include "host/node.h"
+#include "host/pick_mode.h"
 
 class Interface {
  public:
@@ -15,9 +16,24 @@ class Interface {
   void RedrawViews(TimeValue) { ++redraws_; }
   int RedrawCount() const { return redraws_; }
 
+  // Pick modes (host/pick_mode.h). SetPickMode leaves the current mode (ExitMode), then
+  // enters the new one (EnterMode); ClearPickMode leaves it.
+  void SetPickMode(PickModeCallback* mode);
+  void ClearPickMode();
+  PickModeCallback* GetCurPickMode() const { return pickMode_; }
+  // The node under the cursor when filter (if any) accepts it, else nullptr.
+  INode* PickNode(HWND hWnd, IPoint2 pt, PickNodeCallback* filter = nullptr);
+  // A left click over node (nullptr: empty space) while a pick mode runs: its hit test,
+  // then, on a hit, its pick. Returns whether the hit test found something.
+  bool ClickInViewport(INode* node);
+  // A right click while a pick mode runs.
+  void RightClickInViewport();
+
  private:
   TimeValue time_ = 0;
   int redraws_ = 0;
+  PickModeCallback* pickMode_ = nullptr;
+  INode* underCursor_ = nullptr;
 };
 
 // The host's core interface, one per process.

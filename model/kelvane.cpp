@@ -1,7 +1,6 @@
 #include "model/kelvane.h"
 
 #include "host/node.h"
-#include "model/feedback.h"
 #include "model/string_resources.h"
 
 kelvane::~kelvane() {
@@ -77,7 +76,7 @@ Animatable* kelvane::SubAnim(int i) { return i == 0 ? pblock2 : nullptr; }
 
 const wchar_t* kelvane::SubAnimName(int i) const { return i == 0 ? GetString(IDS_PARAMS) : nullptr; }
 
-IParamBlock2* kelvane::GetParamBlockByID(BlockID id) const {
+IParamBlock2* kelvane::GetParamBlockByID(BlockID id) {
   return pblock2 && pblock2->ID() == id ? pblock2 : nullptr;
 }
 
@@ -107,17 +106,4 @@ ReferenceTarget* kelvane::Clone(RemapDir& remap) {
     }
   }
   return copy;
-}
-
-RefResult kelvane::NotifyRefChanged(const Interval&, ReferenceTarget* hTarget, PartID&, RefMessage message, bool) {
-  if (message == REFMSG_TARGET_DELETED && hTarget) {
-    for (int c = 0; c < LDL.Count(); ++c) {
-      for (int k = 0; k < LDL[c]->ProgTargs.Count(); ++k) {
-        vLocalMeshData* target = LDL[c]->ProgTargs[k];
-        if (target->targetNode == hTarget) target->targetNode = nullptr;
-        RunStatement(L"KelvanerMain.populatelist clear:true\n", true);
-      }
-    }
-  }
-  return REF_SUCCEED;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/dialog_window.h"
 #include "host/function_publishing.h"
 #include "host/matrix3.h"
 #include "host/modifier.h"
@@ -48,7 +49,7 @@ class kelvane : public Modifier {
   Tab<BlurEdge> blurEdges;
   Tab<float> blurResult;
   std::unique_ptr<vLocalMeshData> modifierReferenceCopy;
-  void* rolloutWindow = nullptr;
+  HWND rolloutWindow = nullptr;  // the open rollout, nullptr while none is open
   int32_t evaluatedFlag = 0;
   // The published interface "KelvaneOps", made on first request (script/).
   std::unique_ptr<FPMixinInterface> publishedInterface;
@@ -70,6 +71,7 @@ class kelvane : public Modifier {
   int TargetReferenceIndex(int channel, int position) const;
   // Rebuilds targetRefCounts and numTargetRefs from the lists; returns the channel count.
   int RecountTargetReferences();
+  // Reference notifications reach the script user interface and the rollout (plugin/).
   RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget, PartID& partID,
                              RefMessage message, bool propagate) override;
 
@@ -78,11 +80,17 @@ class kelvane : public Modifier {
   const wchar_t* SubAnimName(int i) const;
   int NumParamBlocks() const { return 1; }
   IParamBlock2* GetParamBlock(int i) const { return i == 0 ? pblock2 : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) const;
+  IParamBlock2* GetParamBlockByID(BlockID id) override;
 
   // Interfaces by number and by id; each is registered by the layer that implements it.
   void* GetInterface(unsigned long id);
-  FPMixinInterface* GetInterface(Interface_ID id);
+  FPMixinInterface* GetInterface(Interface_ID id) override;
+
+  // Editing in the command panel opens and closes the rollout (plugin/).
+  void BeginEditParams(IObjParam* ip, unsigned long flags, Animatable* prev) override;
+  void EndEditParams(IObjParam* ip, unsigned long flags, Animatable* next) override;
+  // The rollout's Data Feedback counters; nothing while no rollout is open (plugin/).
+  void RefreshDataFeedback();
 
   ReferenceTarget* Clone(RemapDir& remap) override;
 

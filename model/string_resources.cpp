@@ -1,7 +1,5 @@
 #include "model/string_resources.h"
 
-#include <cwchar>
-
 namespace {
 
 StringTable Build() {
@@ -37,11 +35,14 @@ const StringTable& LibraryStrings() {
   return table;
 }
 
+namespace {
+HINSTANCE g_module = nullptr;
+}  // namespace
+
+HINSTANCE ModuleHandle() { return g_module; }
+void SetModuleHandle(HINSTANCE module) { g_module = module; }
+
 const wchar_t* GetString(int id) {
   static wchar_t buffer[512];
-  const wchar_t* text = LibraryStrings().Find(id);
-  if (!text) return nullptr;
-  std::wcsncpy(buffer, text, 511);
-  buffer[511] = L'\0';
-  return buffer;
+  return LoadString(g_module, id, buffer, 512) > 0 ? buffer : nullptr;
 }

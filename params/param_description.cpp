@@ -1,6 +1,7 @@
 #include "params/param_description.h"
 
 #include "params/param_ids.h"
+#include "params/pb_accessor.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ ParamBlockDesc2 Build() {
   desc.id = kBlockId;
   desc.internalName = L"params";
   desc.flags = P_AUTO_CONSTRUCT | P_AUTO_UI;
+  desc.dialogTemplate = kRolloutDialogTemplate;
+  desc.rolloutTitle = kRolloutTitleString;
   desc.params = {
       Single(ReferenceObject, L"ReferenceObject", TYPE_INODE, 7, 0, 0.0f, 1003),
       Single(CacheReference, L"CacheReference", TYPE_BOOL, 9, 1, 0.0f, 1004),
@@ -96,6 +99,7 @@ ParamBlockDesc2 Build() {
       Single(UpVector, L"UpVector", TYPE_INT, 0, 1),
       Single(DoWeightedNorms, L"DoWeightedNorms", TYPE_INT, 0, 1),
   };
+  desc.params[static_cast<size_t>(desc.IDtoIndex(CacheReference))].accessor = &kelvanePBAccessor;
   return desc;
 }
 

@@ -5,7 +5,6 @@
 
 #include "host/node.h"
 #include "script/channel_creation.h"
-#include "script/data_feedback_refresh.h"
 #include "script/kelvane_fp.h"
 #include "script/mesh_enum_proc.h"
 
@@ -69,7 +68,7 @@ void KelvaneFP::ReplaceMorphTarget(INode* target, int whichChannel, int whichTar
   vLocalMeshData* record = channel->ProgTargs[whichTarget - 1];
   record->targetName = target->GetName();
   record->recacheRequested = 1;
-  RefreshDataFeedback(mod_);
+  mod_.RefreshDataFeedback();
 }
 
 void KelvaneFP::DeleteChannel(int whichChannel) {

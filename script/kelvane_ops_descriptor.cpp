@@ -101,11 +101,23 @@ FPInterfaceDesc BuildDescriptor() {
   return d;
 }
 
+// Registered while the library is loaded: a module that is closed takes its descriptor
+// out of the host's list again.
+class Registration {
+ public:
+  explicit Registration(const FPInterfaceDesc* desc) : desc_(desc) { RegisterFPInterface(desc_); }
+  ~Registration() { UnregisterFPInterface(desc_); }
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
+
+ private:
+  const FPInterfaceDesc* desc_;
+};
+
 }  // namespace
 
 const FPInterfaceDesc& KelvaneOpsDescriptor() {
   static const FPInterfaceDesc descriptor = BuildDescriptor();
-  static const bool registered = (RegisterFPInterface(&descriptor), true);
-  (void)registered;
+  static const Registration registered(&descriptor);
   return descriptor;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "cli_scene_fixture.h"
 
@@ -276,7 +277,11 @@ TEST_F(CliErrors, UsageErrorsExitWithTwo) {
 TEST_F(CliErrors, ListingsNameEveryParameterAndFunction) {
   const CliResult params = Run({"params"});
   ASSERT_EQ(params.exitCode, 0);
-  EXPECT_EQ(std::count(params.out.begin(), params.out.end(), '\n'), 61);  // header + 60
+  int paramLines = 0;  // the lines that start with an id; meanings follow indented
+  std::istringstream lines(params.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) ++paramLines;
+  EXPECT_EQ(paramLines, 60);
   EXPECT_NE(params.out.find("32   SurfaceAlgorithm                 int              4"), std::string::npos) << params.out;
   EXPECT_NE(params.out.find("list of float    0          animatable"), std::string::npos);
   const CliResult functions = Run({"functions"});

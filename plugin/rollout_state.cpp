@@ -1,0 +1,6 @@
+#include "plugin/rollout_state.h"
+
+RolloutState& Rollout() {
+  static RolloutState state;
+  return state;
+}
