@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/app_error.h"
+#include "app/display_capture.h"
 #include "app/frame_range.h"
 #include "app/modifier_archive.h"
 #include "app/obj_writer.h"
@@ -29,7 +30,7 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
   std::error_code ec;
-  for (const auto& out : {options.pc2, options.save, options.view})
+  for (const auto& out : {options.pc2, options.save, options.view, options.display})
     if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
   if (options.obj) {
     const std::string given = options.obj->string();
@@ -49,6 +50,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
       for (int f = 0; f < frames; ++f) outputs.Claim(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f));
   }
   if (options.view) outputs.Claim(*options.view);
+  if (options.display) outputs.Claim(*options.display);
   if (options.save) outputs.Claim(*options.save);
 
   // Each frame goes out as soon as it is computed: a PC2 sample appended to each node's
@@ -75,10 +77,11 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.channels = built.modifier->LDL.Count();
   std::optional<PreviewRecorder> preview;
   if (options.view) preview.emplace(built, options.viewTitle, options.startFrame, frames);
+  // The display file's frames.
+  std::vector<FrameDisplay> displays;
   ProgressBar bar(frames, options.progress);
   std::vector<Point3> points;
   std::vector<uint8_t> sampleBytes;
-  std::string objText;
   double evaluationSeconds = 0.0;
   for (int f = 0; f < frames; ++f) {
     const int frame = options.startFrame + f;
@@ -100,11 +103,15 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
         EncodePC2Points(points, sampleBytes);
         caches[n]->Write(sampleBytes);
       }
-      if (options.obj) {
-        FormatObj(m.topology, points, objText);
-        outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, frame), objText);
-      }
+      // The OBJ carries the mask colours while a mask is shown.
+      if (options.obj)
+        outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, frame),
+                      FormatObj(m.topology, points, MaskColors(*built.modifier, os.obj, t)));
       if (preview) preview->RecordNode(n, f, t, points);
+      if (options.display) {
+        if (n == 0) displays.push_back({frame, {}});
+        displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));
+      }
     }
     if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.
@@ -115,6 +122,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.seconds = evaluationSeconds;
   bar.Finish();
 
+  if (options.display) outputs.Write(*options.display, DisplayFileText(displays));
   if (options.view) outputs.Write(*options.view, FormatPreviewPage(preview->Finish()));
   if (options.save) outputs.Write(*options.save, EncodeModifierArchive(built, built.params->Record()));
   result.written = outputs.Commit();

@@ -16,6 +16,7 @@ struct BakeOptions {
   int endFrame = 0;
   std::optional<std::filesystem::path> pc2, obj, save;
   std::optional<std::filesystem::path> view;  // the preview page (docs/cli.md, "view")
+  std::optional<std::filesystem::path> display;  // the display file (docs/scene-format.md)
   std::string viewTitle;
   bool progress = false;  // draw a progress bar on stderr
   std::vector<std::filesystem::path> inputs;  // files the bake read; no output may replace one

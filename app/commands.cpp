@@ -180,6 +180,7 @@ int RunBakeCommand(const BakeCommand& command) {
       options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
       options.obj = command.obj ? command.obj : description.objOutput;
       options.save = command.save ? command.save : description.saveOutput;
+      options.display = command.display ? command.display : description.displayOutput;
     }
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   bakeCmd->add_flag("-q,--quiet", bake.quiet, "no summary, no progress bar, no call results");
   std::string view;
   bakeCmd->add_option("--view", view, "also write the preview page (one HTML file)");
+  std::string display;
+  bakeCmd->add_option("--display", display, "write the display file: the viewport lines and mask colours per frame (JSON)");
   bakeCmd->add_option("--threads", bake.threads, "threads the evaluation may use (default: every core)")
       ->check(CLI::Range(1, 4096));
 
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     if (!save.empty()) bake.save = save;
     if (!load.empty()) bake.load = load;
     if (!view.empty()) bake.view = view;
+    if (!display.empty()) bake.display = display;
     return RunBakeCommand(bake);
   }
   if (*viewCmd) {

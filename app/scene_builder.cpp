@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/app_error.h"
+#include "app/mask_painting.h"
 #include "app/mesh_builder.h"
 #include "app/nearest_names.h"
 #include "app/obj_reader.h"
@@ -36,7 +37,7 @@ const std::map<std::string, std::string>& TargetSetters() {
   static const std::map<std::string, std::string> setters = {
       {"name", "SetTargetName"},         {"enabled", "SetIsEnabled"}, {"multiplier", "SetProgTargetMultiplier"},
       {"offset", "SetProgTargetOffset"}, {"cache", "SetCacheMe"},     {"morphMode", "SetLocalMorphMode"},
-      {"preload", "SetDoPreloadPC2"}};
+      {"preload", "SetDoPreloadPC2"},    {"usePaint", "SetLocalUsePaint"}};
   return setters;
 }
 
@@ -101,6 +102,7 @@ class Builder {
       for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
+      if (!description_.paint.empty()) PaintMasks(built_, description_.paint, description_.file.string());
       for (const CallDescription& call : description_.calls)
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }

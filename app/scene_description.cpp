@@ -5,6 +5,7 @@
 
 #include "app/app_error.h"
 #include "app/binary_file.h"
+#include "app/frame_range.h"
 #include "app/json_text.h"
 #include "app/nearest_names.h"
 
@@ -148,7 +149,8 @@ std::vector<ParamSetting> ReadSettings(const Reader& r, const json& j, const std
 }
 
 TargetDescription ReadTarget(const Reader& r, const json& j, const std::string& where) {
-  r.CheckKeys(j, where, {"node", "pc2", "name", "enabled", "multiplier", "offset", "cache", "morphMode", "preload"});
+  r.CheckKeys(j, where,
+              {"node", "pc2", "name", "enabled", "multiplier", "offset", "cache", "morphMode", "preload", "usePaint"});
   TargetDescription t;
   t.where = where;
   const bool node = j.contains("node"), pc2 = j.contains("pc2");
@@ -175,12 +177,62 @@ ChannelDescription ReadChannel(const Reader& r, const json& j, const std::string
   return c;
 }
 
+StrokeDescription ReadStroke(const Reader& r, const json& j, const std::string& where) {
+  r.CheckKeys(j, where, {"points", "radius", "strength", "falloff", "ctrl", "alt"});
+  StrokeDescription s;
+  s.where = where;
+  if (!j.contains("points")) r.Fail(where, "a stroke needs 'points'");
+  const json& points = r.Array(j["points"], where + ".points");
+  if (points.empty()) r.Fail(where + ".points", "a stroke needs at least one brush position");
+  for (size_t i = 0; i < points.size(); ++i) s.points.push_back(r.Vector(points[i], where + ".points[" + std::to_string(i) + "]"));
+  if (j.contains("radius")) {
+    s.radius = r.Float(j["radius"], where + ".radius");
+    if (!(s.radius > 0.0f)) r.Fail(where + ".radius", "the brush radius must be positive");
+  }
+  if (j.contains("strength")) {
+    s.strength = r.Float(j["strength"], where + ".strength");
+    if (s.strength < 0.0f) r.Fail(where + ".strength", "the brush strength cannot be negative");
+  }
+  if (j.contains("falloff")) {
+    const std::vector<std::string> kinds = {"linear", "smooth", "constant"};
+    const std::string kind = r.String(j["falloff"], where + ".falloff");
+    const auto found = std::find(kinds.begin(), kinds.end(), kind);
+    if (found == kinds.end()) r.Fail(where + ".falloff", "unknown falloff '" + kind + "'" + DidYouMean(kind, kinds));
+    s.falloff = static_cast<int>(found - kinds.begin());
+  }
+  if (j.contains("ctrl")) s.ctrl = r.Bool(j["ctrl"], where + ".ctrl");
+  if (j.contains("alt")) s.alt = r.Bool(j["alt"], where + ".alt");
+  return s;
+}
+
+PaintDescription ReadPaint(const Reader& r, const json& j, const std::string& where) {
+  r.CheckKeys(j, where, {"channel", "target", "frame", "strokes", "show"});
+  PaintDescription p;
+  p.where = where;
+  if (!j.contains("channel") || !j.contains("target")) r.Fail(where, "painting needs a 'channel' and a 'target'");
+  p.channel = r.Int(j["channel"], where + ".channel");
+  p.target = r.Int(j["target"], where + ".target");
+  if (j.contains("frame")) {
+    p.frame = r.Int(j["frame"], where + ".frame");
+    if (p.frame < kMinFrame || p.frame > kMaxFrame)
+      r.Fail(where + ".frame", "frame " + std::to_string(p.frame) + " lies outside " + std::to_string(kMinFrame) + ".." +
+                                   std::to_string(kMaxFrame));
+  }
+  if (j.contains("show")) p.show = r.Bool(j["show"], where + ".show");
+  if (j.contains("strokes")) {
+    const json& strokes = r.Array(j["strokes"], where + ".strokes");
+    for (size_t i = 0; i < strokes.size(); ++i)
+      p.strokes.push_back(ReadStroke(r, strokes[i], where + ".strokes[" + std::to_string(i) + "]"));
+  }
+  return p;
+}
+
 }  // namespace
 
 SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
   const json root = ParseJsonText(text, path.string());
   const Reader r(path);
-  r.CheckKeys(root, "scene", {"nodes", "modifier", "channels", "calls", "frames", "output"});
+  r.CheckKeys(root, "scene", {"nodes", "modifier", "channels", "paint", "calls", "frames", "output"});
   SceneDescription description;
   description.file = path;
   if (root.contains("nodes")) {
@@ -206,6 +258,10 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
     for (size_t i = 0; i < channels.size(); ++i)
       description.channels.push_back(ReadChannel(r, channels[i], "channels[" + std::to_string(i) + "]"));
   }
+  if (root.contains("paint")) {
+    const json& paint = r.Array(root["paint"], "paint");
+    for (size_t i = 0; i < paint.size(); ++i) description.paint.push_back(ReadPaint(r, paint[i], "paint[" + std::to_string(i) + "]"));
+  }
   if (root.contains("calls")) {
     const json& calls = r.Array(root["calls"], "calls");
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -223,11 +279,12 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
     if (root["frames"].contains("end")) description.endFrame = r.Int(root["frames"]["end"], "frames.end");
   }
   if (root.contains("output")) {
-    r.CheckKeys(root["output"], "output", {"pc2", "obj", "save"});
+    r.CheckKeys(root["output"], "output", {"pc2", "obj", "save", "display"});
     const json& out = root["output"];
     if (out.contains("pc2")) description.pc2Output = r.Path(out["pc2"], "output.pc2");
     if (out.contains("obj")) description.objOutput = r.Path(out["obj"], "output.obj");
     if (out.contains("save")) description.saveOutput = r.Path(out["save"], "output.save");
+    if (out.contains("display")) description.displayOutput = r.Path(out["display"], "output.display");
   }
   return description;
 }

@@ -53,6 +53,26 @@ struct ChannelDescription {
   std::string where;
 };
 
+// A brush stroke: world-space brush positions, radius, strength, falloff (0 linear,
+// 1 smooth, 2 constant) and the Ctrl and Alt key states.
+struct StrokeDescription {
+  std::vector<Point3> points;
+  float radius = 1.0f;
+  float strength = 1.0f;
+  int falloff = 0;
+  bool ctrl = false, alt = false;
+  std::string where;
+};
+
+// Painting one target's mask (1-based channel and target) at a frame, before the bake.
+struct PaintDescription {
+  int channel = 0, target = 0;
+  int frame = 0;
+  bool show = false;  // keep showing the mask afterwards (SetPaintTempDisplay 1)
+  std::vector<StrokeDescription> strokes;
+  std::string where;
+};
+
 struct CallDescription {
   std::string function;
   nlohmann::json args;  // an array
@@ -65,9 +85,10 @@ struct SceneDescription {
   std::vector<std::string> modifierNodes;
   std::vector<ParamSetting> parameters;
   std::vector<ChannelDescription> channels;
+  std::vector<PaintDescription> paint;
   std::vector<CallDescription> calls;
   std::optional<int> startFrame, endFrame;
-  std::optional<std::filesystem::path> pc2Output, objOutput, saveOutput;
+  std::optional<std::filesystem::path> pc2Output, objOutput, saveOutput, displayOutput;
 };
 
 // Reads and checks a scene file. Throws AppError with "FILE:LINE:COLUMN: ..." for

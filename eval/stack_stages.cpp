@@ -85,8 +85,9 @@ StageResult StackTransformStage(TriEvaluation& ev) {
                            {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
                            {record->upEdgeVertex, record->upEdgeNeighbour}, ev.stackU, ev.stackV);
   }
-  // The polygon pipeline records the incoming frames for display, whatever the switches say.
-  if (ev.poly) {
+  // The polygon pipeline records the incoming frames for display whatever the switches say;
+  // the triangle pipeline only while the frame display is on.
+  if (ev.poly || ev.mod.displayTransformsOn == 1) {
     if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
     else ev.mod.currentFramesShown = ev.stackU;
   }

@@ -1,6 +1,7 @@
 // Stages 5 and 6: the morph blur and the write-back of the accumulated offsets.
 #include <algorithm>
 
+#include "display/paint_mask_colours.h"
 #include "eval/pipeline_stages.h"
 #include "host/mn_mesh.h"
 #include "host/parallel.h"
@@ -44,6 +45,14 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   });
 }
 
+// The triangle pipeline keeps the positions for display only while the frame display is
+// on, outside the write-back loop.
+void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
+  const int n = std::min(ev.N, ev.incoming->getNumVerts());
+  positions.SetCount(ev.N);
+  for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[k];
+}
+
 }  // namespace
 
 void WriteBackStage(TriEvaluation& ev) {
@@ -51,12 +60,17 @@ void WriteBackStage(TriEvaluation& ev) {
   if (ev.poly) {
     WriteBackPoly(ev, stack);
   } else {
+    const bool record = ev.mod.displayTransformsOn == 1;
+    if (record) RecordTriPositions(ev, ev.mod.positionsBefore);
     Mesh& mesh = *ev.incoming;
     const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
     ParallelForEach(0, n, [&](int k) {
       const Point3& d = ev.offsets[k];
       if (Length(d) != 0.0f) mesh.verts[k] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     });
+    if (record) RecordTriPositions(ev, ev.mod.positionsAfter);
   }
+  if (ev.poly) ShowPaintMask(ev.mod, *ev.poly, ev.t);
+  else ShowPaintMask(ev.mod, *ev.incoming, ev.t);
   ev.trace(L"ended mod\n");
 }

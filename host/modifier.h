@@ -5,7 +5,9 @@
 #include "host/mod_context.h"
 #include "host/object.h"
 
+class Box3;
 class INode;
+class ViewExp;
 class ISave;
 class ILoad;
 
@@ -19,6 +21,11 @@ class Modifier : public ReferenceTarget {
   virtual ChannelMask ChannelsUsed() { return GEOM_CHANNEL; }
   virtual ChannelMask ChannelsChanged() { return GEOM_CHANNEL; }
   virtual Class_ID InputType() { return defObjectClassID; }
+
+  // Viewport drawing of the modifier's own aids while its node is drawn, and the world
+  // box those aids need; by default nothing is drawn and the box is left as it came.
+  virtual int Display(TimeValue, INode*, ViewExp*, int /*flags*/, ModContext*) { return 0; }
+  virtual void GetWorldBoundBox(TimeValue, INode*, ViewExp*, Box3&, ModContext*) {}
 
   // The host's own modifier data comes first in the modifier's stream.
   virtual IOResult Save(ISave*) { return IO_OK; }

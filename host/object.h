@@ -38,6 +38,9 @@ class Object : public ReferenceTarget {
   virtual Object* ConvertToType(TimeValue t, Class_ID obtype);
   // An independent copy of the object, channels and validities included.
   virtual Object* CloneObject() const = 0;
+  // The object's deformable points in object space; objects without points have none.
+  virtual int NumPoints() const { return 0; }
+  virtual Point3 GetPoint(int) const { return {}; }
   virtual void DeleteThis() { delete this; }
 
   Interval ChannelValidity(TimeValue t, int nchan) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/dialog_window.h"
+#include "host/view_exp.h"
 
 class INode;
 class Interface;
@@ -17,17 +18,6 @@ struct IPoint2 {
   int x = 0, y = 0;
 };
 
-// The viewport of one click: the nodes a hit test logged, closest first.
-class ViewExp {
- public:
-  void LogHit(INode* node) { hits_.push_back(node); }
-  void ClearHitList() { hits_.clear(); }
-  int HitCount() const { return static_cast<int>(hits_.size()); }
-  INode* GetClosestHit() const { return hits_.empty() ? nullptr : hits_.front(); }
-
- private:
-  std::vector<INode*> hits_;
-};
 
 class PickNodeCallback {
  public:

@@ -18,6 +18,8 @@ class PolyObject : public Object {
   Object* CloneObject() const override { return new PolyObject(*this); }
   MNMesh& GetMesh() { return mm; }
   const MNMesh& GetMesh() const { return mm; }
+  int NumPoints() const override { return mm.VNum(); }
+  Point3 GetPoint(int i) const override { return i >= 0 && i < mm.VNum() ? mm.P(i) : Point3(); }
 };
 
 PolyObject* CreateEditablePolyObject();

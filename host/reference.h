@@ -15,6 +15,8 @@ using PartID = uint32_t;
 
 inline constexpr RefMessage REFMSG_TARGET_DELETED = 0x20;
 inline constexpr RefMessage REFMSG_CHANGE = 0x50;
+inline constexpr PartID PART_TOPO = 1 << 0;
+inline constexpr PartID PART_GEOM = 1 << 1;
 inline constexpr RefMessage REFMSG_BEGIN_EDIT = 0x90;
 inline constexpr RefMessage REFMSG_END_EDIT = 0xA0;
 inline constexpr RefMessage REFMSG_MOD_DISPLAY_ON = 0xF2;
@@ -48,6 +50,8 @@ class Animatable {
   virtual SClass_ID SuperClassID() const { return REF_TARGET_CLASS_ID; }
   virtual int NumSubs() { return 0; }
   virtual Animatable* SubAnim(int) { return nullptr; }
+  // An interface of the object by its number, or nullptr when it has none of that number.
+  virtual void* GetInterface(unsigned long) { return nullptr; }
 
   // Editing in the command panel (host/command_panel.h): BeginEditParams when the object
   // becomes the one edited, EndEditParams when another takes its place. No-ops here.

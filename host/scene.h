@@ -9,12 +9,25 @@
 #include "host/node.h"
 #include "host/pick_mode.h"
 
+// Redraw flags of RedrawViews.
+inline constexpr DWORD REDRAW_BEGIN = 1;
+inline constexpr DWORD REDRAW_INTERACTIVE = 2;
+inline constexpr DWORD REDRAW_END = 4;
+inline constexpr DWORD REDRAW_NORMAL = 8;
+
 class Interface {
  public:
   TimeValue GetTime() const { return time_; }
   void SetTime(TimeValue t) { time_ = t; }
-  void RedrawViews(TimeValue) { ++redraws_; }
+  void RedrawViews(TimeValue, DWORD flags = REDRAW_NORMAL) { ++redraws_; lastRedrawFlags_ = flags; }
   int RedrawCount() const { return redraws_; }
+  DWORD LastRedrawFlags() const { return lastRedrawFlags_; }
+
+  // An instance of a class the host provides itself (host/core_instances.cpp): the
+  // painter, while it is installed. nullptr for every other class.
+  Animatable* CreateInstance(SClass_ID superID, const Class_ID& classID);
+  // Takes the painter out of the host or puts it back (a host without the painter tool).
+  void SetPainterInstalled(bool installed) { painterInstalled_ = installed; }
 
   // Pick modes (host/pick_mode.h). SetPickMode leaves the current mode (ExitMode), then
   // enters the new one (EnterMode); ClearPickMode leaves it.
@@ -32,6 +45,8 @@ class Interface {
  private:
   TimeValue time_ = 0;
   int redraws_ = 0;
+  DWORD lastRedrawFlags_ = 0;
+  bool painterInstalled_ = true;
   PickModeCallback* pickMode_ = nullptr;
   INode* underCursor_ = nullptr;
 };

@@ -15,6 +15,8 @@ class TriObject : public Object {
   Object* CloneObject() const override { return new TriObject(*this); }
   Mesh& GetMesh() { return mesh; }
   const Mesh& GetMesh() const { return mesh; }
+  int NumPoints() const override { return mesh.getNumVerts(); }
+  Point3 GetPoint(int i) const override { return i >= 0 && i < mesh.getNumVerts() ? mesh.verts[i] : Point3(); }
 
 };
 
@@ -33,4 +35,6 @@ class PatchObject : public Object {
   bool CanConvertToType(Class_ID obtype) const override;
   Object* ConvertToType(TimeValue t, Class_ID obtype) override;
   Object* CloneObject() const override;
+  int NumPoints() const override { return controlPoints.Count(); }
+  Point3 GetPoint(int i) const override { return i >= 0 && i < controlPoints.Count() ? controlPoints[i] : Point3(); }
 };

@@ -80,8 +80,6 @@ IParamBlock2* kelvane::GetParamBlockByID(BlockID id) {
   return pblock2 && pblock2->ID() == id ? pblock2 : nullptr;
 }
 
-void* kelvane::GetInterface(unsigned long) { return nullptr; }
-
 ReferenceTarget* kelvane::Clone(RemapDir& remap) {
   auto* copy = new kelvane();
   IParamBlock2* oldBlock = copy->pblock2;

@@ -8,6 +8,7 @@
 #include "host/function_publishing.h"
 #include "host/matrix3.h"
 #include "host/modifier.h"
+#include "host/painter.h"
 #include "host/param_block.h"
 #include "host/point3.h"
 #include "host/tab.h"
@@ -37,7 +38,10 @@ class kelvane : public Modifier {
   Tab<int32_t> facecToCalcSurfaceFor;
   int32_t limitToStackSelectionRequested = 0;
   Tab<double> edgeWeightA1, edgeWeightA2, edgeWeightB2, edgeWeightB1;
-  // Paint state.
+  // Paint state. The painter is the host's and outlives the modifier; it holds the
+  // modifier as its canvas by reference, so it forgets the modifier when it goes.
+  PainterInterface* painter = nullptr;
+  Tab<INode*> paintNodes;
   int32_t paintChannelIndex = -1, paintTargetIndex = -1;
   int32_t displayChannelIndex = -1, displayTargetIndex = -1;
   int32_t paintTempDisplay = 0;
@@ -53,6 +57,8 @@ class kelvane : public Modifier {
   int32_t evaluatedFlag = 0;
   // The published interface "KelvaneOps", made on first request (script/).
   std::unique_ptr<FPMixinInterface> publishedInterface;
+  // The painter canvas, made on first request (paint/).
+  std::unique_ptr<IPainterCanvasInterface_V5> paintCanvas;
 
   // Builds the parameter block from its description as host reference 0 (defined with
   // the description, in params/).
@@ -83,7 +89,7 @@ class kelvane : public Modifier {
   IParamBlock2* GetParamBlockByID(BlockID id) override;
 
   // Interfaces by number and by id; each is registered by the layer that implements it.
-  void* GetInterface(unsigned long id);
+  void* GetInterface(unsigned long id) override;
   FPMixinInterface* GetInterface(Interface_ID id) override;
 
   // Editing in the command panel opens and closes the rollout (plugin/).
@@ -101,6 +107,12 @@ class kelvane : public Modifier {
   ChannelMask ChannelsUsed() override;
   ChannelMask ChannelsChanged() override;
   Class_ID InputType() override;
+
+  // Viewport display (display/): the frames and vectors the last evaluation recorded, drawn
+  // in the node's object space; the box it reports is empty, so the aids never enlarge the
+  // object's bounds.
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags, ModContext* mc) override;
+  void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box, ModContext* mc) override;
 
   // Scene persistence (model/modifier_persistence.cpp). Load keeps what it read before an
   // error and leaves the counts consistent with the lists; LoadLocalData hands the caller a

@@ -1,16 +1,17 @@
-// The painting functions of the interface. The paint session (painter acquisition, canvas,
-// masks, painter settings) belongs to the paint layer, which is not built yet: until it is,
-// StartPaint, OpenPaintUI, EndPaint, SetPaintTempDisplay, SetPaintProperty and
-// CopyPaintChannel are published, dispatched and have no effect. The mask switch of a
-// target is a plain field and works now.
+// The painting functions of the interface; the paint session itself is the paint layer's.
+#include "paint/paint_session.h"
 #include "script/kelvane_fp.h"
 
-void KelvaneFP::StartPaint(int, int, INode*) {}
-void KelvaneFP::OpenPaintUI() {}
-void KelvaneFP::EndPaint() {}
-void KelvaneFP::SetPaintTempDisplay(int, int, int) {}
-void KelvaneFP::SetPaintProperty(int, int) {}
-void KelvaneFP::CopyPaintChannel(int, int, int, int) {}
+void KelvaneFP::StartPaint(int whichChannel, int whichtarget, INode*) { ::StartPaint(mod_, whichChannel, whichtarget); }
+void KelvaneFP::OpenPaintUI() { ::OpenPaintUI(mod_); }
+void KelvaneFP::EndPaint() { ::EndPaint(mod_); }
+void KelvaneFP::SetPaintTempDisplay(int whichChannel, int whichtarget, int Value) {
+  ::SetPaintTempDisplay(mod_, whichChannel, whichtarget, Value);
+}
+void KelvaneFP::SetPaintProperty(int whichProp, int value) { ::SetPaintProperty(mod_, whichProp, value); }
+void KelvaneFP::CopyPaintChannel(int fromChannel, int fromTarget, int toChannel, int toTarget) {
+  ::CopyPaintChannel(mod_, fromChannel, fromTarget, toChannel, toTarget);
+}
 
 int KelvaneFP::GetLocalUsePaint(int whichChannel, int whichtarget) {
   Trace()(L"GetLocalUsePaint: %d %d\n", whichChannel, whichtarget);
