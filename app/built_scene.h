@@ -10,6 +10,7 @@
 #include "app/param_assigner.h"
 #include "app/poly_mesh_data.h"
 #include "app/published_caller.h"
+#include "app/reference_pose.h"
 #include "host/scene.h"
 #include "model/kelvane.h"
 
@@ -19,6 +20,8 @@ struct ModifiedNode {
   INode* node = nullptr;
   std::string name;
   PolyMeshData topology;  // of the node's OBJ file; positions are the undeformed ones
+  PC2Animation* animation = nullptr;  // below the modifier, or null; owned by the scene
+  bool poly = false;                  // a polygon-mesh object rather than a triangle mesh
 };
 
 struct BuiltScene {
@@ -32,6 +35,8 @@ struct BuiltScene {
   std::vector<double> animationEnds;     // last frame of each animation below the modifier
   std::vector<const PC2Animation*> animations;  // the animations themselves, owned by the scene
   std::vector<std::string> warnings;     // "WHERE: WHAT" about settings of the scene, in order
+  ReferencePose referencePose;           // where the reference is cached from
+  int sceneStartFrame = 0;               // the scene's first frame (its "frames", else 0)
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;

@@ -15,6 +15,11 @@
 #include "app/nearest_names.h"
 #include "app/param_meanings.h"
 #include "app/published_caller.h"
+#include "app/obj_reader.h"
+#include "app/obj_writer.h"
+#include "app/output_set.h"
+#include "app/reference_priming.h"
+#include "app/target_builder.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
 #include "app/statement_message.h"
@@ -31,12 +36,12 @@ namespace {
 // --trace) for the lifetime of one command.
 class MessageRouting {
  public:
-  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) {
-    TheScriptEngine().SetHandler([&log, trace, channelNames](const ExecutedStatement& s) {
+  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) : log_(&log) {
+    TheScriptEngine().SetHandler([this, trace, channelNames](const ExecutedStatement& s) {
       const ScriptMessage m = MessageFromStatement(s.text);
       if (m.severity == "script" && !trace) return;
       const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
-      log.Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""), m.severity == "error");
+      log_->Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""), m.severity == "error");
     });
     if (trace)
       the_listener->edit_stream->SetSink([](const std::wstring& line) {
@@ -45,13 +50,29 @@ class MessageRouting {
         std::fprintf(stderr, "listener: %s\n", text.c_str());
       });
   }
+  MessageRouting(const MessageRouting&) = delete;
+  MessageRouting& operator=(const MessageRouting&) = delete;
   ~MessageRouting() {
     TheScriptEngine().SetHandler(nullptr);
     the_listener->edit_stream->SetSink(nullptr);
     TheScriptEngine().Clear();
     the_listener->edit_stream->Clear();
   }
+  // The statements go to `log` from now on.
+  void RouteTo(MessageLog& log) { log_ = &log; }
+
+ private:
+  MessageLog* log_;
 };
+
+// Caches the reference as every bake of the scene does (app/reference_priming.h). What the
+// priming evaluation reports goes to `priming`, so a message of every frame is not counted
+// once more for it.
+void PrimeReferenceInto(BuiltScene& built, MessageRouting& routing, MessageLog& priming, MessageLog& log) {
+  routing.RouteTo(priming);
+  PrimeReference(built);
+  routing.RouteTo(log);
+}
 
 void PrintSummary(const BakeResult& r, const MessageLog& log) {
   const double perFrame = r.frames > 0 ? r.seconds / r.frames * 1000.0 : 0.0;
@@ -155,7 +176,7 @@ int RunFunctionsCommand(std::FILE* out) {
 }
 
 int RunBakeCommand(const BakeCommand& command) {
-  MessageLog log;
+  MessageLog log, primingLog;
   auto channelNames = std::make_shared<std::vector<std::string>>();
   try {
     MessageRouting routing(log, command.trace, channelNames);
@@ -187,7 +208,9 @@ int RunBakeCommand(const BakeCommand& command) {
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     options.inputs = InputFiles(description);
     if (command.load) options.inputs.push_back(*command.load);
+    if (!archive) PrimeReferenceInto(built, routing, primingLog, log);
     const BakeResult result = RunBake(built, options);
+    log.AddUnseen(primingLog);
     log.Print(stderr);
     if (!command.quiet) PrintSummary(result, log);
     // The outputs are written either way; a script or farm still learns that something failed.
@@ -196,6 +219,89 @@ int RunBakeCommand(const BakeCommand& command) {
     log.Print(stderr);
     std::fprintf(stderr, "kelvane: %s\n", e.what());
     return e.ExitCode();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kelvane: out of memory\n");
+    return kExitFailure;
+  }
+}
+
+namespace {
+// The scene of a command that writes one OBJ, built as a bake builds it.
+struct PreparedScene {
+  SceneDescription description;
+  std::optional<ModifierArchive> archive;
+  BuiltScene built;
+};
+
+PreparedScene PrepareScene(const std::filesystem::path& scene, const std::optional<std::filesystem::path>& load,
+                           std::vector<std::string>& channelNames) {
+  PreparedScene p{ReadSceneFile(scene), std::nullopt, {}};
+  if (load) p.archive = ReadModifierArchive(*load);
+  p.built = BuildScene(p.description, p.archive ? &*p.archive : nullptr);
+  channelNames = p.built.channelNames;
+  for (const std::string& w : p.built.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());
+  return p;
+}
+
+// Writes one OBJ with the node's topology, refusing to replace an input of the command.
+void WriteOneObj(const std::filesystem::path& output, std::vector<std::filesystem::path> inputs, const ModifiedNode& node,
+                 std::span<const Point3> positions, bool quiet) {
+  OutputSet outputs(std::move(inputs));
+  outputs.Claim(output);
+  outputs.Write(output, FormatObj(node.topology, positions));
+  outputs.Commit();
+  if (!quiet) std::fprintf(stderr, "kelvane: wrote %s\n", output.string().c_str());
+}
+
+int ReportFailure(const AppError& e, const MessageLog& log) {
+  log.Print(stderr);
+  std::fprintf(stderr, "kelvane: %s\n", e.what());
+  return e.ExitCode();
+}
+}  // namespace
+
+int RunBuildTargetCommand(const BuildTargetCommand& command) {
+  MessageLog log, primingLog;
+  auto channelNames = std::make_shared<std::vector<std::string>>();
+  try {
+    MessageRouting routing(log, command.trace, channelNames);
+    PreparedScene p = PrepareScene(command.scene, command.load, *channelNames);
+    if (command.trace) p.built.modifier->pblock2->SetValue(param::DebugOn, 0, 1);
+    const ModifiedNode& node = ModifiedNodeNamed(p.built, command.node);
+    const PolyMeshData sculpt = ReadObjFile(command.sculpt);
+    if (!p.archive) PrimeReferenceInto(p.built, routing, primingLog, log);
+    const BuiltTarget target = BuildTargetFromSculpt(p.built, node, command.frame, sculpt.positions);
+    log.AddUnseen(primingLog);
+    log.Print(stderr);
+    for (const std::string& w : target.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());
+    std::vector<std::filesystem::path> inputs = InputFiles(p.description);
+    inputs.push_back(command.sculpt);
+    if (command.load) inputs.push_back(*command.load);
+    WriteOneObj(command.output, inputs, node, target.positions, command.quiet);
+    return log.Errors() > 0 ? kExitModifierError : kExitOk;
+  } catch (const AppError& e) {
+    return ReportFailure(e, log);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kelvane: out of memory\n");
+    return kExitFailure;
+  }
+}
+
+int RunExtractTargetCommand(const ExtractTargetCommand& command) {
+  MessageLog log;
+  auto channelNames = std::make_shared<std::vector<std::string>>();
+  try {
+    MessageRouting routing(log, false, channelNames);
+    PreparedScene p = PrepareScene(command.scene, command.load, *channelNames);
+    const ModifiedNode& node = ModifiedNodeNamed(p.built, command.node);
+    const std::vector<Point3> shape = ExtractTargetShape(p.built, node, command.channel, command.target);
+    log.Print(stderr);
+    std::vector<std::filesystem::path> inputs = InputFiles(p.description);
+    inputs.push_back(command.load);
+    WriteOneObj(command.output, inputs, node, shape, command.quiet);
+    return kExitOk;
+  } catch (const AppError& e) {
+    return ReportFailure(e, log);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "kelvane: out of memory\n");
     return kExitFailure;

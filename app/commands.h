@@ -20,6 +20,27 @@ struct BakeCommand {
 };
 
 int RunBakeCommand(const BakeCommand& command);
+
+// "kelvane build-target": the target BuildTarget makes from a sculpt of the posed mesh at a
+// frame, written as an OBJ with the node's topology.
+struct BuildTargetCommand {
+  std::filesystem::path scene, sculpt, output;
+  int frame = 0;
+  std::string node;  // the node the modifier sits on; may stay empty when there is one
+  std::optional<std::filesystem::path> load;
+  bool trace = false;
+  bool quiet = false;
+};
+int RunBuildTargetCommand(const BuildTargetCommand& command);
+
+// "kelvane extract-target": the cached shape of a target of a saved modifier, as an OBJ.
+struct ExtractTargetCommand {
+  std::filesystem::path scene, load, output;
+  int channel = 1, target = 1;
+  std::string node;
+  bool quiet = false;
+};
+int RunExtractTargetCommand(const ExtractTargetCommand& command);
 // "kelvane params [NAME...]": id, internal name, type, default, meaning and valid values
 // of every parameter, or of the named ones.
 int RunParamsCommand(const std::vector<std::string>& names = {}, std::FILE* out = stdout);

@@ -66,6 +66,28 @@ int main(int argc, char** argv) {
   paramsCmd->add_option("names", paramNames, "only these parameters (internal names)");
   CLI::App* functionsCmd = app.add_subcommand("functions", "list the published functions");
 
+  BuildTargetCommand build;
+  std::string buildLoad;
+  CLI::App* buildCmd = app.add_subcommand("build-target", "turn a sculpt of the posed mesh at a frame into a target OBJ");
+  buildCmd->add_option("scene", build.scene, "the scene file (JSON)")->required();
+  buildCmd->add_option("--frame", build.frame, "the frame the sculpt was made at")->required();
+  buildCmd->add_option("--sculpt", build.sculpt, "the sculpted posed mesh (OBJ, the node's vertices in order)")->required();
+  buildCmd->add_option("-o,--output", build.output, "the target OBJ to write")->required();
+  buildCmd->add_option("--node", build.node, "the node the modifier sits on that was sculpted (when there are several)");
+  buildCmd->add_option("--load", buildLoad, "use a saved modifier's reference instead of caching it");
+  buildCmd->add_flag("--trace", build.trace, "show the modifier's trace lines and script statements");
+  buildCmd->add_flag("-q,--quiet", build.quiet, "do not name the file written");
+
+  ExtractTargetCommand extract;
+  CLI::App* extractCmd = app.add_subcommand("extract-target", "write the cached shape of a target of a saved modifier as an OBJ");
+  extractCmd->add_option("scene", extract.scene, "the scene file the modifier was saved from (for the node's mesh)")->required();
+  extractCmd->add_option("--load", extract.load, "the saved modifier (bake --save)")->required();
+  extractCmd->add_option("--channel", extract.channel, "channel number, from 1")->required();
+  extractCmd->add_option("--target", extract.target, "target number in the channel, from 1")->required();
+  extractCmd->add_option("-o,--output", extract.output, "the OBJ to write")->required();
+  extractCmd->add_option("--node", extract.node, "the node whose mesh the OBJ takes (when the modifier sits on several)");
+  extractCmd->add_flag("-q,--quiet", extract.quiet, "do not name the file written");
+
   if (IsUnknownCommand(app, argc, argv)) return kExitUsage;
   try {
     app.parse(argc, argv);
@@ -75,6 +97,11 @@ int main(int argc, char** argv) {
   }
   if (*paramsCmd) return RunParamsCommand(paramNames);
   if (*functionsCmd) return RunFunctionsCommand();
+  if (*buildCmd) {
+    if (!buildLoad.empty()) build.load = buildLoad;
+    return RunBuildTargetCommand(build);
+  }
+  if (*extractCmd) return RunExtractTargetCommand(extract);
   if (*bakeCmd) {
     if (start->count()) bake.start = startFrame;
     if (end->count()) bake.end = endFrame;

@@ -6,8 +6,17 @@ void MessageLog::Add(const std::string& line, bool error) {
   ++total_;
   if (error) ++errors_;
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.line == line; });
-  if (it == entries_.end()) entries_.push_back({line, 1});
+  if (it == entries_.end()) entries_.push_back({line, 1, error});
   else ++it->count;
+}
+
+void MessageLog::AddUnseen(const MessageLog& other) {
+  for (const Entry& e : other.entries_) {
+    if (CountOf(e.line) > 0) continue;
+    entries_.push_back(e);
+    total_ += e.count;
+    if (e.error) errors_ += e.count;
+  }
 }
 
 int MessageLog::CountOf(const std::string& line) const {

@@ -17,11 +17,14 @@ class MessageLog {
   // "kelvane: LINE" or "kelvane: LINE (N times)", one per distinct line.
   std::vector<std::string> Lines() const;
   void Print(std::FILE* out) const;
+  // Adds the lines of `other` that this log does not hold, with their counts.
+  void AddUnseen(const MessageLog& other);
 
  private:
   struct Entry {
     std::string line;
     int count = 0;
+    bool error = false;
   };
   std::vector<Entry> entries_;
   int total_ = 0;

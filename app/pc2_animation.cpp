@@ -51,7 +51,7 @@ bool PC2Animation::SampleAt(TimeValue t, std::vector<Point3>& out) const {
 }
 
 void PC2Animation::ModifyObject(TimeValue t, ModContext&, ObjectState* os, INode*) {
-  if (!os || ObjectVertexCount(os->obj) != header_.numPoints) return;
+  if (bypassed_ || !os || ObjectVertexCount(os->obj) != header_.numPoints) return;
   if (!SampleAt(t, scratch_)) return;
   SetObjectPoints(os->obj, scratch_.data(), header_.numPoints);
 }

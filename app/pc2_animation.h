@@ -28,6 +28,8 @@ class PC2Animation : public Modifier {
   void ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode* node) override;
   // The instant t while the cache moves, forever for a single sample.
   Interval LocalValidity(TimeValue t) override;
+  // While bypassed the mesh passes unchanged (its rest pose).
+  void SetBypassed(bool bypassed) { bypassed_ = bypassed; }
 
   // Positions at time t into out (numPoints entries); false when a sample could not be read.
   bool SampleAt(TimeValue t, std::vector<Point3>& out) const;
@@ -48,4 +50,5 @@ class PC2Animation : public Modifier {
   mutable int nextSlot_ = 0;
   mutable std::optional<std::string> readError_;
   std::vector<Point3> scratch_;
+  bool bypassed_ = false;
 };

@@ -107,6 +107,8 @@ class Builder {
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
     for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
+    built_.referencePose = description_.referencePose;
+    built_.sceneStartFrame = description_.startFrame.value_or(0);
     return std::move(built_);
   }
 
@@ -187,6 +189,7 @@ class Builder {
       auto* animation = new PC2Animation(std::move(file));
       built_.animations.push_back(animation);
       built_.scene->ApplyModifier(node, animation);
+      animations_[n.name] = animation;
     }
     vertexCounts_[n.name] = count;
     topologies_[n.name] = std::move(data);
@@ -205,7 +208,7 @@ class Builder {
     for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
-      built_.modified.push_back({node, name, topologies_[name]});
+      built_.modified.push_back({node, name, topologies_[name], animations_[name], NodeNamed(name, "").poly});
     }
     FPMixinInterface* fpi = built_.modifier->GetInterface(KELVANE_FP_INTERFACE_ID);
     if (!fpi) throw AppError("the modifier publishes no KelvaneOps interface");
@@ -321,6 +324,7 @@ class Builder {
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
+  std::map<std::string, PC2Animation*> animations_;
 };
 }  // namespace
 

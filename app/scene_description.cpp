@@ -247,12 +247,23 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
   if (description.nodes.empty()) r.Fail("nodes", "the scene needs at least one node");
   if (!root.contains("modifier")) r.Fail("scene", "the scene needs a 'modifier'");
   const json& mod = root["modifier"];
-  r.CheckKeys(mod, "modifier", {"nodes", "parameters"});
+  r.CheckKeys(mod, "modifier", {"nodes", "parameters", "referencePose"});
   if (!mod.contains("nodes")) r.Fail("modifier", "the modifier needs 'nodes' to sit on");
   const json& on = r.Array(mod["nodes"], "modifier.nodes");
   if (on.empty()) r.Fail("modifier.nodes", "the modifier needs at least one node");
   for (size_t i = 0; i < on.size(); ++i) description.modifierNodes.push_back(r.String(on[i], "modifier.nodes[" + std::to_string(i) + "]"));
   if (mod.contains("parameters")) description.parameters = ReadSettings(r, mod["parameters"], "modifier.parameters");
+  if (mod.contains("referencePose")) {
+    const json& pose = mod["referencePose"];
+    if (pose.is_number()) {
+      description.referencePose = {ReferencePose::kFrame, r.Int(pose, "modifier.referencePose")};
+    } else {
+      const std::string kind = r.String(pose, "modifier.referencePose");
+      if (kind == "first-evaluated-frame") description.referencePose.kind = ReferencePose::kFirstEvaluatedFrame;
+      else if (kind != "rest")
+        r.Fail("modifier.referencePose", "expected \"rest\", \"first-evaluated-frame\" or a frame number, not '" + kind + "'");
+    }
+  }
   if (root.contains("channels")) {
     const json& channels = r.Array(root["channels"], "channels");
     for (size_t i = 0; i < channels.size(); ++i)

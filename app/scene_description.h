@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/poly_mesh_data.h"
+#include "app/reference_pose.h"
 #include "host/matrix3.h"
 
 struct SelectionDescription {
@@ -84,6 +85,7 @@ struct SceneDescription {
   std::vector<NodeDescription> nodes;
   std::vector<std::string> modifierNodes;
   std::vector<ParamSetting> parameters;
+  ReferencePose referencePose;
   std::vector<ChannelDescription> channels;
   std::vector<PaintDescription> paint;
   std::vector<CallDescription> calls;

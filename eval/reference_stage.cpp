@@ -33,6 +33,13 @@ StageResult LoadReference(TriEvaluation& ev, int V) {
   return StageResult::kContinue;
 }
 
+// The edge choice of EdgeClosestToUp is made on the reference mesh; target building, which
+// reads the modifier's copy, must orient its frames by the same edges as the evaluation.
+void CopyUpEdges(const vLocalMeshData& from, vLocalMeshData& to) {
+  to.upEdgeVertex = from.upEdgeVertex;
+  to.upEdgeNeighbour = from.upEdgeNeighbour;
+}
+
 StageResult ComputeReference(TriEvaluation& ev, int V) {
   vLocalMeshData& rec = Record(ev);
   ev.trace(L"Caching Reference data\n");
@@ -74,6 +81,7 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
     copy->SetReferenceCache(rec.referenceCache);
     copy->SetUDominantTransforms(std::move(u));
     copy->SetVDominantTransforms(std::move(v));
+    CopyUpEdges(rec, *copy);
     rec.recacheRequested = 0;
   }
   return StageResult::kContinue;
@@ -90,6 +98,7 @@ void RefreshModifierCopy(TriEvaluation& ev) {
   copy.SetSelectionWeights(rec.selectionWeights);
   copy.SetUDominantTransforms(rec.uDominantTransforms);
   copy.SetVDominantTransforms(rec.vDominantTransforms);
+  CopyUpEdges(rec, copy);
 }
 
 }  // namespace

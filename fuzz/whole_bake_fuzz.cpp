@@ -71,7 +71,9 @@ json Value(Bytes& in, const ParamDef& def, int channels) {
   const auto one = [&]() -> json {
     switch (in.Below(5)) {
       case 0: return static_cast<int8_t>(in.U8());
-      case 1: return static_cast<int32_t>(in.U32());
+      // Step counts (MorphBlurSteps, PaintBlurSteps) set the work of every frame; billions
+      // of steps are a slow bake, not a fault, so the harness keeps them to 16 bits.
+      case 1: return static_cast<int16_t>(in.U32());
       case 2: return in.Coordinate();
       case 3: return in.Flag();
       default: return def.type == TYPE_INODE ? json(in.Flag() ? "base" : "t0") : json(in.F32());

@@ -267,6 +267,23 @@ TEST_F(CliErrors, AFailedOutputLeavesEveryEarlierOutputAsItWas) {
   EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << "a temporary was left";
 }
 
+TEST_F(CliErrors, AnAnimationFarOffBakesWhenTheEndFrameIsGiven) {
+  // Its end frame is not needed, so it is never computed; frames before its start hold
+  // its first sample.
+  WriteInputs();
+  for (const char* pc2 : {"far.pc2", "slow.pc2"}) {
+    json scene = GoodScene();
+    scene["channels"] = json::array();
+    scene["nodes"][0]["animation"] = {{"pc2", pc2}};
+    WriteScene(scene);
+    const CliResult r = Run({"bake", "scene.json", "-q", "--pc2", "out.pc2"});
+    ASSERT_EQ(r.exitCode, 0) << pc2 << ": " << r.err;
+    const PointCacheData out = ReadPC2("out.pc2");
+    EXPECT_EQ(out.numSamples, 3);
+    EXPECT_EQ(out.points, std::vector<Point3>(27, Point3(0, 0, 0))) << pc2;
+  }
+}
+
 TEST_F(CliErrors, UsageErrorsExitWithTwo) {
   EXPECT_EQ(Run({}).exitCode, 2);
   EXPECT_EQ(Run({"bake"}).exitCode, 2);
