@@ -107,7 +107,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
       if (options.obj)
         outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, frame),
                       FormatObj(m.topology, points, MaskColors(*built.modifier, os.obj, t)));
-      if (preview) preview->RecordNode(n, f, t, points);
+      if (preview) preview->RecordNode(n, t, os.obj, points);
       if (options.display) {
         if (n == 0) displays.push_back({frame, {}});
         displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));

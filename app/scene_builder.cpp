@@ -100,6 +100,7 @@ class Builder {
       for (size_t c = 0; c < description_.channels.size(); ++c) AddChannel(description_.channels[c], static_cast<int>(c) + 1);
       SizeChannelLists();
       for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      ApplyVertexLimit();
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
       if (!description_.paint.empty()) PaintMasks(built_, description_.paint, description_.file.string());
@@ -290,6 +291,29 @@ class Builder {
       else
         built_.params->SetEntry(s.name, position, s.value, At(s.where));
     }
+  }
+
+  // The limit switches DoVertLimit on; the modifier's parameters come after and may turn it
+  // off again. Listed vertices must exist on every node the modifier sits on.
+  void ApplyVertexLimit() {
+    const json& limit = description_.vertexLimit;
+    if (limit.is_null()) return;
+    const std::string where = At("modifier.vertexLimit");
+    built_.params->Set("DoVertLimit", 1, where);
+    if (limit.is_string()) {
+      built_.ops->Call("SetLimitToStackSelection", {}, where);
+      return;
+    }
+    Tab<int> vertices;
+    for (size_t i = 0; i < limit.size(); ++i) {
+      const int v = limit[i].get<int>();
+      for (const ModifiedNode& m : built_.modified)
+        if (v > vertexCounts_.at(m.name))
+          Fail(where + "[" + std::to_string(i) + "]", "vertex " + std::to_string(v) + " is past the last vertex of '" +
+                                                          m.name + "' (" + std::to_string(vertexCounts_.at(m.name)) + ")");
+      vertices.Append(v);
+    }
+    built_.ops->Call("SetLimitToArray", {FPValue::IntTabByRef(&vertices)}, where);
   }
 
   void CheckReferenceObject() {
