@@ -172,7 +172,9 @@ TEST_F(PaintSessionTest, UntouchedPointsKeepTheirValueInPlainModeAndChangeOnlyTh
 }
 
 TEST_F(PaintSessionTest, StartPaintTwiceStartsThenEndsTheSession) {
+  mod->pblock2->SetValue(param::DebugOn, 0, 1);
   StartPaint();
+  EXPECT_EQ(Listener().front(), L"StartPaint: 1 1\n");
   EXPECT_EQ(mod->paintingActive, 1);
   EXPECT_TRUE(ThePainter().InPaintMode());
   EXPECT_EQ(mod->paintNodes.Count(), 1);
