@@ -76,14 +76,18 @@ void PreviewRecorder::RecordNode(size_t n, TimeValue t, const Object* evaluated,
     static_assert(sizeof(Point3) == 3 * sizeof(float));
     AppendFloats(node.positions, reinterpret_cast<const float*>(result.data()), result.size() * 3);
   } else {
-    std::vector<Point3>& decoded = decoded_[n];
-    for (size_t v = 0; v < result.size(); ++v)
-      for (int k = 0; k < 3; ++k) {
-        const uint16_t half = FloatToHalf(result[v][k] - decoded[v][k]);
-        decoded[v][k] += HalfToFloat(half);
-        node.positions.push_back(static_cast<uint8_t>(half & 0xff));
-        node.positions.push_back(static_cast<uint8_t>(half >> 8));
-      }
+    // Little-endian halves, the decoded frame kept in step with what the page will see.
+    float* decoded = reinterpret_cast<float*>(decoded_[n].data());
+    const float* exact = reinterpret_cast<const float*>(result.data());
+    const size_t count = result.size() * 3, at = node.positions.size();
+    node.positions.resize(at + count * 2);
+    uint8_t* out = node.positions.data() + at;
+    for (size_t i = 0; i < count; ++i) {
+      const uint16_t half = FloatToHalf(exact[i] - decoded[i]);
+      decoded[i] += HalfToFloat(half);
+      out[2 * i] = static_cast<uint8_t>(half & 0xff);
+      out[2 * i + 1] = static_cast<uint8_t>(half >> 8);
+    }
   }
   // The modifier's own movement, without what the animation below it did.
   const bool haveBelow = built_.PointsBelowModifier(built_.modified[n].node, t, below_) && below_.size() == result.size();

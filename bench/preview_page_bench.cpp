@@ -116,7 +116,7 @@ void BM_WritePreviewPage(benchmark::State& state) {
     PreviewRecorder recorder(built, "bench", 0, kFrames);
     for (int f = 0; f < kFrames; ++f) {
       std::copy(frames.Sample(f), frames.Sample(f) + frames.numPoints, result.begin());
-      recorder.RecordNode(0, f, f * TICKS_PER_FRAME, result);
+      recorder.RecordNode(0, f * TICKS_PER_FRAME, nullptr, result);
       recorder.RecordFrame(f * TICKS_PER_FRAME);
     }
     WritePreviewPage(dir / "write.html", recorder.Finish());
