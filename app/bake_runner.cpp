@@ -85,7 +85,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
                        std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
       CheckFinite(points, m.name, options.startFrame + f);
       caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
-      if (preview) preview->RecordNode(n, f, t, points);
+      if (preview) preview->RecordNode(n, t, os.obj, points);
       if (options.display) {
         if (n == 0) displays.push_back({options.startFrame + f, {}});
         displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));

@@ -11,6 +11,7 @@
 #include "app/bake_runner.h"
 #include "app/frame_range.h"
 #include "app/message_log.h"
+#include "app/message_routing.h"
 #include "app/modifier_archive.h"
 #include "app/nearest_names.h"
 #include "app/param_meanings.h"
@@ -32,48 +33,6 @@
 #include "script/ikelvane_fp.h"
 
 namespace {
-// Routes the modifier's statements into the message log (and the listener to stderr with
-// --trace) for the lifetime of one command.
-class MessageRouting {
- public:
-  MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) : log_(&log) {
-    TheScriptEngine().SetHandler([this, trace, channelNames](const ExecutedStatement& s) {
-      const ScriptMessage m = MessageFromStatement(s.text);
-      if (m.severity == "script" && !trace) return;
-      const bool named = m.channel >= 0 && m.channel < static_cast<int>(channelNames->size());
-      log_->Add(FormatScriptMessage(m, named ? (*channelNames)[static_cast<size_t>(m.channel)] : ""), m.severity == "error");
-    });
-    if (trace)
-      the_listener->edit_stream->SetSink([](const std::wstring& line) {
-        std::string text = ToUtf8(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        std::fprintf(stderr, "listener: %s\n", text.c_str());
-      });
-  }
-  MessageRouting(const MessageRouting&) = delete;
-  MessageRouting& operator=(const MessageRouting&) = delete;
-  ~MessageRouting() {
-    TheScriptEngine().SetHandler(nullptr);
-    the_listener->edit_stream->SetSink(nullptr);
-    TheScriptEngine().Clear();
-    the_listener->edit_stream->Clear();
-  }
-  // The statements go to `log` from now on.
-  void RouteTo(MessageLog& log) { log_ = &log; }
-
- private:
-  MessageLog* log_;
-};
-
-// Caches the reference as every bake of the scene does (app/reference_priming.h). What the
-// priming evaluation reports goes to `priming`, so a message of every frame is not counted
-// once more for it.
-void PrimeReferenceInto(BuiltScene& built, MessageRouting& routing, MessageLog& priming, MessageLog& log) {
-  routing.RouteTo(priming);
-  PrimeReference(built);
-  routing.RouteTo(log);
-}
-
 void PrintSummary(const BakeResult& r, const MessageLog& log) {
   const double perFrame = r.frames > 0 ? r.seconds / r.frames * 1000.0 : 0.0;
   std::fprintf(stderr, "kelvane: baked %d frame%s, %d vertices, %d channel%s in %.3f s (%.2f ms per frame), %d message%s\n",
@@ -178,7 +137,7 @@ int RunFunctionsCommand(std::FILE* out) {
 int RunBakeCommand(const BakeCommand& command) {
   MessageLog log, primingLog;
   auto channelNames = std::make_shared<std::vector<std::string>>();
-  try {
+  return RunReportingErrors(log, [&] {
     MessageRouting routing(log, command.trace, channelNames);
     SetParallelThreads(command.threads);
     const SceneDescription description = ReadSceneFile(command.scene);
@@ -215,14 +174,7 @@ int RunBakeCommand(const BakeCommand& command) {
     if (!command.quiet) PrintSummary(result, log);
     // The outputs are written either way; a script or farm still learns that something failed.
     return log.Errors() > 0 ? kExitModifierError : kExitOk;
-  } catch (const AppError& e) {
-    log.Print(stderr);
-    std::fprintf(stderr, "kelvane: %s\n", e.what());
-    return e.ExitCode();
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kelvane: out of memory\n");
-    return kExitFailure;
-  }
+  });
 }
 
 namespace {

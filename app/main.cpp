@@ -5,6 +5,7 @@
 
 #include "app/app_error.h"
 #include "app/commands.h"
+#include "app/inspect_command.h"
 #include "app/nearest_names.h"
 
 namespace {
@@ -61,6 +62,16 @@ int main(int argc, char** argv) {
   viewCmd->add_flag("--trace", preview.trace, "show the modifier's trace lines and script statements");
   viewCmd->add_flag("-q,--quiet", preview.quiet, "no summary, no progress bar, no call results");
 
+  InspectCommand inspect;
+  std::string inspectLoad;
+  int inspectFrame = 0;
+  CLI::App* inspectCmd =
+      app.add_subcommand("inspect", "open the modifier's rollout on a scene, evaluate once, show its counters and channels");
+  inspectCmd->add_option("scene", inspect.scene, "the scene file (JSON)")->required();
+  inspectCmd->add_option("--load", inspectLoad, "inspect a saved modifier instead of the scene's channels");
+  auto* inspectFrameOpt = inspectCmd->add_option("--frame", inspectFrame, "the frame to evaluate (default: the scene's start)");
+  inspectCmd->add_flag("--json", inspect.json, "print the report as JSON");
+
   CLI::App* paramsCmd = app.add_subcommand("params", "list the modifier's parameters: meaning, valid values, default");
   std::vector<std::string> paramNames;
   paramsCmd->add_option("names", paramNames, "only these parameters (internal names)");
@@ -96,6 +107,11 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitOk : kExitUsage;
   }
   if (*paramsCmd) return RunParamsCommand(paramNames);
+  if (*inspectCmd) {
+    if (!inspectLoad.empty()) inspect.load = inspectLoad;
+    if (inspectFrameOpt->count()) inspect.frame = inspectFrame;
+    return RunInspectCommand(inspect);
+  }
   if (*functionsCmd) return RunFunctionsCommand();
   if (*buildCmd) {
     if (!buildLoad.empty()) build.load = buildLoad;

@@ -57,11 +57,27 @@ nlohmann::json NodeDescription(const PreviewNode& node, BlobWriter& blobs) {
   float max = 0.0f;
   for (float d : node.displacement) max = std::max(max, d);
   j["displacement"] = {{"blob", blobs.AddValues(Quantised(node.displacement, max))}, {"max", max}};
+  if (!node.overlays.Empty()) {
+    const PreviewOverlays& o = node.overlays;
+    j["overlays"] = {{"frameStarts", o.frameStarts},       {"points", blobs.AddValues(o.points)},
+                     {"colours", blobs.AddValues(o.colours)}, {"kinds", blobs.AddValues(o.kinds)},
+                     {"vertices", blobs.AddValues(o.vertices)}, {"vertexStride", o.vertexStride}};
+  }
   j["masks"] = nlohmann::json::array();
   for (const PreviewNode::Mask& m : node.masks)
     j["masks"].push_back({{"channel", m.channel}, {"target", m.target}, {"label", m.label},
                           {"blob", blobs.AddValues(Quantised(m.values, 1.0f))}});
   return j;
+}
+
+// What the page says under its overlay switches.
+std::string OverlayNote(const PreviewData& data) {
+  int stride = 0;
+  for (const PreviewNode& node : data.nodes)
+    if (!node.overlays.Empty()) stride = std::max(stride, node.overlays.vertexStride);
+  if (stride == 0) return "The scene's frame display is off (DisplayReferenceTransforms 0): no lines to show.";
+  if (stride > 1) return "Lines of every " + std::to_string(stride) + "th vertex: the display draws more than the page holds.";
+  return "";
 }
 
 // JSON inside a <script> element must not close it: '<' only occurs inside strings there,
@@ -88,6 +104,8 @@ std::string FormatPreviewPage(const PreviewData& data) {
   meta["fps"] = data.framesPerSecond;
   meta["startFrame"] = data.startFrame;
   meta["frameCount"] = data.frameCount;
+  meta["maskRamp"] = data.maskRamp;
+  meta["overlayNote"] = OverlayNote(data);
   meta["nodes"] = nlohmann::json::array();
   for (const PreviewNode& node : data.nodes) meta["nodes"].push_back(NodeDescription(node, blobs));
   meta["channels"] = nlohmann::json::array();

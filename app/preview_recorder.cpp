@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/display_capture.h"
 #include "app/half_float.h"
 #include "host/wstr.h"
 #include "params/param_ids.h"
@@ -62,31 +63,39 @@ PreviewRecorder::PreviewRecorder(const BuiltScene& built, std::string title, int
     node.positions.reserve(perFrame * static_cast<size_t>(frameCount));
     node.displacement.reserve(static_cast<size_t>(node.vertexCount) * static_cast<size_t>(frameCount));
     decoded_.push_back(node.rest);
+    overlays_.emplace_back(frameCount);
     data_.nodes.push_back(std::move(node));
   }
   for (size_t c = 0; c < static_cast<size_t>(built.modifier->LDL.Count()); ++c)
     data_.channels.push_back({c < built.channelNames.size() ? built.channelNames[c] : "", {}});
 }
 
-void PreviewRecorder::RecordNode(size_t n, int, TimeValue t, const std::vector<Point3>& result) {
+void PreviewRecorder::RecordNode(size_t n, TimeValue t, const Object* evaluated, const std::vector<Point3>& result) {
   PreviewNode& node = data_.nodes[n];
   if (node.encoding == PreviewPositionEncoding::kFloat32) {
     static_assert(sizeof(Point3) == 3 * sizeof(float));
     AppendFloats(node.positions, reinterpret_cast<const float*>(result.data()), result.size() * 3);
   } else {
-    std::vector<Point3>& decoded = decoded_[n];
-    for (size_t v = 0; v < result.size(); ++v)
-      for (int k = 0; k < 3; ++k) {
-        const uint16_t half = FloatToHalf(result[v][k] - decoded[v][k]);
-        decoded[v][k] += HalfToFloat(half);
-        node.positions.push_back(static_cast<uint8_t>(half & 0xff));
-        node.positions.push_back(static_cast<uint8_t>(half >> 8));
-      }
+    // Little-endian halves, the decoded frame kept in step with what the page will see.
+    float* decoded = reinterpret_cast<float*>(decoded_[n].data());
+    const float* exact = reinterpret_cast<const float*>(result.data());
+    const size_t count = result.size() * 3, at = node.positions.size();
+    node.positions.resize(at + count * 2);
+    uint8_t* out = node.positions.data() + at;
+    for (size_t i = 0; i < count; ++i) {
+      const uint16_t half = FloatToHalf(exact[i] - decoded[i]);
+      decoded[i] += HalfToFloat(half);
+      out[2 * i] = static_cast<uint8_t>(half & 0xff);
+      out[2 * i + 1] = static_cast<uint8_t>(half >> 8);
+    }
   }
   // The modifier's own movement, without what the animation below it did.
   const bool haveBelow = built_.PointsBelowModifier(built_.modified[n].node, t, below_) && below_.size() == result.size();
   for (size_t v = 0; v < result.size(); ++v)
     node.displacement.push_back(haveBelow ? Length(result[v] - below_[v]) : 0.0f);
+  // The display draws from the positions before and after the morph.
+  const NodeDisplay shown = CaptureNodeDisplay(built_, built_.modified[n], evaluated, t);
+  overlays_[n].RecordFrame(shown.batches, haveBelow ? below_ : result, result);
 }
 
 void PreviewRecorder::RecordFrame(TimeValue t) {
@@ -100,6 +109,8 @@ void PreviewRecorder::RecordFrame(TimeValue t) {
 
 PreviewData PreviewRecorder::Finish() {
   const kelvane& modifier = *built_.modifier;
+  data_.maskRamp = modifier.pblock2->GetInt(param::ColorPaintDisplay, 0) == 1;
+  for (size_t n = 0; n < data_.nodes.size(); ++n) data_.nodes[n].overlays = overlays_[n].Finish();
   for (PreviewNode& node : data_.nodes)
     for (int c = 0; c < modifier.LDL.Count(); ++c)
       for (int t = 0; t < modifier.LDL[c]->ProgTargs.Count(); ++t) {

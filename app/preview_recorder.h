@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/built_scene.h"
+#include "app/preview_overlays.h"
 #include "host/point3.h"
 
 // How a node's positions are stored in the page.
@@ -32,6 +33,7 @@ struct PreviewNode {
     std::vector<float> values;          // one per vertex, 0..1
   };
   std::vector<Mask> masks;
+  PreviewOverlays overlays;             // what the modifier's viewport display drew
 };
 
 struct PreviewChannel {
@@ -44,6 +46,7 @@ struct PreviewData {
   int framesPerSecond = 30;
   int startFrame = 0;
   int frameCount = 0;
+  bool maskRamp = true;  // ColorPaintDisplay: masks on the colour ramp, else in grey
   std::vector<PreviewNode> nodes;
   std::vector<PreviewChannel> channels;
 };
@@ -56,8 +59,9 @@ class PreviewRecorder {
 
   PreviewRecorder(const BuiltScene& built, std::string title, int startFrame, int frameCount);
 
-  // Called once per frame and node, frames in order, with the node's result at t.
-  void RecordNode(size_t node, int frameIndex, TimeValue t, const std::vector<Point3>& result);
+  // Called once per frame and node, frames in order, right after the node's evaluation at
+  // t, with the evaluated object and its positions.
+  void RecordNode(size_t node, TimeValue t, const Object* evaluated, const std::vector<Point3>& result);
   // Called once per frame after all nodes.
   void RecordFrame(TimeValue t);
   // The data with the masks the targets hold at the end of the bake.
@@ -67,5 +71,6 @@ class PreviewRecorder {
   const BuiltScene& built_;
   PreviewData data_;
   std::vector<std::vector<Point3>> decoded_;  // per node: the last frame as the page decodes it
+  std::vector<OverlayRecorder> overlays_;
   std::vector<Point3> below_;
 };

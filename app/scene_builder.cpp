@@ -106,6 +106,7 @@ class Builder {
         ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
       }
       built_.warnings = UnreadSettingWarnings(description_);
+      ApplyVertexLimit();
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
       if (!description_.paint.empty()) PaintMasks(built_, description_.paint, description_.file.string());
@@ -323,6 +324,29 @@ class Builder {
     for (const ParamSetting& p : description_.parameters)
       if (p.name == name) return true;
     return false;
+  }
+
+  // The limit switches DoVertLimit on; the modifier's parameters come after and may turn it
+  // off again. Listed vertices must exist on every node the modifier sits on.
+  void ApplyVertexLimit() {
+    const json& limit = description_.vertexLimit;
+    if (limit.is_null()) return;
+    const std::string where = At("modifier.vertexLimit");
+    built_.params->Set("DoVertLimit", 1, where);
+    if (limit.is_string()) {
+      built_.ops->Call("SetLimitToStackSelection", {}, where);
+      return;
+    }
+    Tab<int> vertices;
+    for (size_t i = 0; i < limit.size(); ++i) {
+      const int v = limit[i].get<int>();
+      for (const ModifiedNode& m : built_.modified)
+        if (v > vertexCounts_.at(m.name))
+          Fail(where + "[" + std::to_string(i) + "]", "vertex " + std::to_string(v) + " is past the last vertex of '" +
+                                                          m.name + "' (" + std::to_string(vertexCounts_.at(m.name)) + ")");
+      vertices.Append(v);
+    }
+    built_.ops->Call("SetLimitToArray", {FPValue::IntTabByRef(&vertices)}, where);
   }
 
   void CheckReferenceObject() {

@@ -177,6 +177,19 @@ ChannelDescription ReadChannel(const Reader& r, const json& j, const std::string
   return c;
 }
 
+json ReadVertexLimit(const Reader& r, const json& j) {
+  const std::string where = "modifier.vertexLimit";
+  if (j.is_string()) {
+    if (r.String(j, where) != "selection") r.Fail(where, "expected \"selection\" or an array of vertex numbers");
+    return j;
+  }
+  const json& list = r.Array(j, where);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (r.Int(list[i], where + "[" + std::to_string(i) + "]") < 1)
+      r.Fail(where + "[" + std::to_string(i) + "]", "vertex numbers start at 1");
+  return list;
+}
+
 StrokeDescription ReadStroke(const Reader& r, const json& j, const std::string& where) {
   r.CheckKeys(j, where, {"points", "radius", "strength", "falloff", "ctrl", "alt"});
   StrokeDescription s;
@@ -247,7 +260,7 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
   if (description.nodes.empty()) r.Fail("nodes", "the scene needs at least one node");
   if (!root.contains("modifier")) r.Fail("scene", "the scene needs a 'modifier'");
   const json& mod = root["modifier"];
-  r.CheckKeys(mod, "modifier", {"nodes", "parameters", "referencePose"});
+  r.CheckKeys(mod, "modifier", {"nodes", "parameters", "referencePose", "vertexLimit"});
   if (!mod.contains("nodes")) r.Fail("modifier", "the modifier needs 'nodes' to sit on");
   const json& on = r.Array(mod["nodes"], "modifier.nodes");
   if (on.empty()) r.Fail("modifier.nodes", "the modifier needs at least one node");
@@ -264,6 +277,7 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
         r.Fail("modifier.referencePose", "expected \"rest\", \"first-evaluated-frame\" or a frame number, not '" + kind + "'");
     }
   }
+  if (mod.contains("vertexLimit")) description.vertexLimit = ReadVertexLimit(r, mod["vertexLimit"]);
   if (root.contains("channels")) {
     const json& channels = r.Array(root["channels"], "channels");
     for (size_t i = 0; i < channels.size(); ++i)

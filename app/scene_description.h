@@ -86,6 +86,7 @@ struct SceneDescription {
   std::vector<std::string> modifierNodes;
   std::vector<ParamSetting> parameters;
   ReferencePose referencePose;
+  nlohmann::json vertexLimit;  // null, "selection", or 1-based vertex indices (each at least 1)
   std::vector<ChannelDescription> channels;
   std::vector<PaintDescription> paint;
   std::vector<CallDescription> calls;

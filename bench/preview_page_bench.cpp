@@ -37,11 +37,21 @@ PolyMeshData Grid() {
   return m;
 }
 
-// Writes the scene files once per process into a temporary folder.
+// A temporary folder for the process, removed at exit.
+struct TemporaryFolder {
+  fs::path path = fs::temp_directory_path() / ("kelvane_preview_bench_" + std::to_string(::getpid()));
+  TemporaryFolder() { fs::create_directories(path); }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// Writes the scene files once per process.
 const fs::path& SceneFolder() {
+  static const TemporaryFolder folder;
   static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("kelvane_preview_bench_" + std::to_string(::getpid()));
-    fs::create_directories(d);
+    const fs::path d = folder.path;
     const PolyMeshData grid = Grid();
     std::vector<Point3> bump = grid.positions;
     for (Point3& p : bump) p.z += 0.5f * std::sin(0.05f * p.x) * std::cos(0.04f * p.y);
@@ -106,7 +116,7 @@ void BM_WritePreviewPage(benchmark::State& state) {
     PreviewRecorder recorder(built, "bench", 0, kFrames);
     for (int f = 0; f < kFrames; ++f) {
       std::copy(frames.Sample(f), frames.Sample(f) + frames.numPoints, result.begin());
-      recorder.RecordNode(0, f, f * TICKS_PER_FRAME, result);
+      recorder.RecordNode(0, f * TICKS_PER_FRAME, nullptr, result);
       recorder.RecordFrame(f * TICKS_PER_FRAME);
     }
     WritePreviewPage(dir / "write.html", recorder.Finish());

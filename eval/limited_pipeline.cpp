@@ -2,10 +2,11 @@
 // out-of-mesh limits, then the stages on the listed vertices.
 #include "eval/limited_pipeline.h"
 
-#include "eval/pipeline_stages.h"
+#include "eval/limited_stages.h"
 #include "frames/converted_objects.h"
 #include "host/tri_object.h"
 #include "model/feedback.h"
+#include "model/trace.h"
 #include "model/v_local_mesh_data.h"
 
 namespace {
@@ -36,8 +37,7 @@ bool LimitInsideMesh(const Tab<int32_t>& limit, int vertexCount) {
 
 void ModifyLimitedTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc) {
   const EvalSwitches sw = ReadEvalSwitches(*mod.pblock2, t);
-  TriEvaluation ev(mod, t, mc, sw);
-  ev.trace(L"ModifyTriObject\n");
+  Tracer(sw.debugOn == 1)(L"ModifyTriObject\n");
   if (!mc.localData) mc.localData = new vLocalMeshData();
   Mesh& incoming = obj->GetMesh();
   ServeLimitRequest(mod, incoming, sw.referenceObject, t);
@@ -49,7 +49,11 @@ void ModifyLimitedTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContex
     FeedbackType3(L"Vert Limit Array index outside the mesh, skipping");
     return;
   }
-  ev.incoming = &incoming;
-  ev.workingVerts = incoming.verts;
-  RunStages(ev);
+  LimitedEvaluation le(mod, t, mc, sw, incoming, mod.vertLimitArray);
+  if (LimitedReferenceStage(le) == StageResult::kAbort) return;
+  LimitedStackSelectionStage(le);
+  LimitedStackTransformStage(le);
+  LimitedChannelStage(le);
+  LimitedMorphBlurStage(le);
+  LimitedWriteBackStage(le);
 }

@@ -10,20 +10,9 @@ TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance) {
   return {ev.referenceV, &ev.channelV, &ev.stackV};
 }
 
-namespace {
-
-float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
-
-// The selection switches: 0 off, -1 one minus the weight, anything else the weight.
 float SelectionFactor(int sw, float w) { return sw == -1 ? 1.0f - w : w; }
 
-struct StackAmount {
-  bool skip = false;
-  float a = 1.0f;  // weight factor
-  float s = 1.0f;  // stack amount, for the progression mask of point-cache targets
-};
-
-StackAmount StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, int k) {
+StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, int k) {
   const bool selected = ev.stackSelection[k];
   const bool hasSoft = !ev.stackSoft.empty();
   if (selected) return {};
@@ -35,6 +24,10 @@ StackAmount StackSelectionFactor(const TriEvaluation& ev, int useStackSelection,
   if (hasSoft) return {false, 1.0f, soft};
   return {false, 0.0f, 1.0f};
 }
+
+namespace {
+
+float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
 
 // Per-vertex resampling of a point-cache target whose progression the stack amount moves.
 struct ProgressionMask {
@@ -89,7 +82,7 @@ struct SingleTargetPass {
 // `trace` the per-vertex trace lines of these steps are written.
 bool SingleTargetWeight(const SingleTargetPass& c, int k, bool trace, float& a, float& s) {
   const TriEvaluation& ev = c.ev;
-  const StackAmount st = StackSelectionFactor(ev, c.s.useStackSelection, k);
+  const StackShare st = StackSelectionFactor(ev, c.s.useStackSelection, k);
   if (st.skip) return false;
   a = st.a;
   s = st.s;
@@ -116,34 +109,6 @@ bool SingleTargetWeight(const SingleTargetPass& c, int k, bool trace, float& a, 
   }
   return true;
 }
-
-// The offset of vertex k toward the target, carried as the channel's switches say.
-struct SingleTargetOffset {
-  const Point3* T;
-  const Point3* R;
-  const Matrix3* reference;
-  const Matrix3* channel;  // null when identity
-  const Matrix3* stack;    // null when identity
-  int morphType, morphMode;
-  float w;
-
-  // Adds the offset times a to the accumulated offset and the working vertex.
-  void Apply(int k, float a, Point3& offset, Point3& working) const {
-    const Point3 d = T[k] - R[k];
-    if (Length(d) == 0.0f) return;
-    Point3 g, p;
-    if (morphType != 0) {
-      const Point3 l = d * reference[k];
-      g = channel ? l * Inverse(channel[k]) : l;
-      p = morphMode != 1 ? l : (stack ? g * stack[k] : g);
-    } else {
-      g = d;
-      p = stack ? d * stack[k] : d;
-    }
-    offset += (p * w) * a;
-    working += (g * w) * a;
-  }
-};
 
 bool EveryVertexSelected(const TriEvaluation& ev) {
   for (int k = 0; k < ev.N; ++k)

@@ -12,6 +12,16 @@ SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel);
 
 // Stage 1: the reference positions, weights and transforms of this instance.
 StageResult ReferenceStage(TriEvaluation& ev);
+// The end of a reference computation: the two transform tables stored in the record and,
+// when it exists, in the modifier-level copy with the positions (clearing the record's
+// recache request). ev.N is the cached count.
+void StoreReferenceTransforms(TriEvaluation& ev, Tab<Matrix3> u, Tab<Matrix3> v);
+// The end of Stage 1 once the record holds N entries: the views of its tables, the display
+// copy, and the modifier-level copy refreshed when its count differs.
+void FinishReferenceStage(TriEvaluation& ev);
+// Which enabled channels need stack transforms (anyMorphType1) and channel transforms
+// (anyMorphMode1), visited in list order.
+void FindMorphFlags(TriEvaluation& ev);
 // Stage 2: the stack selection and the zeroed accumulated offsets.
 void StackSelectionStage(TriEvaluation& ev);
 // Stage 3: the stack transforms, built when some enabled channel needs them.

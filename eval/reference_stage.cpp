@@ -73,17 +73,7 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
   Tab<Matrix3> u, v;
   BuildSurfaceTransforms(*ref, V, settings, {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
                          {rec.upEdgeVertex, rec.upEdgeNeighbour}, u, v);
-  ev.trace(L"Done recaching the reference nodes selection 1\n");
-  rec.SetUDominantTransforms(u);
-  rec.SetVDominantTransforms(v);
-  if (vLocalMeshData* copy = m.modifierReferenceCopy.get()) {
-    copy->cachedVertexCount = V;
-    copy->SetReferenceCache(rec.referenceCache);
-    copy->SetUDominantTransforms(std::move(u));
-    copy->SetVDominantTransforms(std::move(v));
-    CopyUpEdges(rec, *copy);
-    rec.recacheRequested = 0;
-  }
+  StoreReferenceTransforms(ev, std::move(u), std::move(v));
   return StageResult::kContinue;
 }
 
@@ -103,6 +93,33 @@ void RefreshModifierCopy(TriEvaluation& ev) {
 
 }  // namespace
 
+void StoreReferenceTransforms(TriEvaluation& ev, Tab<Matrix3> u, Tab<Matrix3> v) {
+  vLocalMeshData& rec = Record(ev);
+  ev.trace(L"Done recaching the reference nodes selection 1\n");
+  rec.SetUDominantTransforms(u);
+  rec.SetVDominantTransforms(v);
+  if (vLocalMeshData* copy = ev.mod.modifierReferenceCopy.get()) {
+    copy->cachedVertexCount = ev.N;
+    copy->SetReferenceCache(rec.referenceCache);
+    copy->SetUDominantTransforms(std::move(u));
+    copy->SetVDominantTransforms(std::move(v));
+    CopyUpEdges(rec, *copy);
+    rec.recacheRequested = 0;
+  }
+}
+
+void FinishReferenceStage(TriEvaluation& ev) {
+  vLocalMeshData& rec = Record(ev);
+  ev.R = &rec.referenceCache;
+  ev.referenceWeights = &rec.selectionWeights;
+  ev.referenceU = &rec.uDominantTransforms;
+  ev.referenceV = &rec.vDominantTransforms;
+
+  if (ev.mod.displayTransformsOn == 1) ev.mod.referenceFramesShown = rec.uDominantTransforms;
+  ev.trace(L"out of ref data area\n");
+  RefreshModifierCopy(ev);
+}
+
 StageResult ReferenceStage(TriEvaluation& ev) {
   vLocalMeshData& rec = Record(ev);
   const int V = ev.poly ? ev.poly->VNum() : ev.incoming->getNumVerts();
@@ -115,13 +132,6 @@ StageResult ReferenceStage(TriEvaluation& ev) {
       ev.sw.lockCaching != 0 || (!rec.referenceCache.empty() && rec.recacheRequested != 1 && keepStored);
   const StageResult r = load ? LoadReference(ev, V) : ComputeReference(ev, V);
   if (r == StageResult::kAbort) return r;
-  ev.R = &rec.referenceCache;
-  ev.referenceWeights = &rec.selectionWeights;
-  ev.referenceU = &rec.uDominantTransforms;
-  ev.referenceV = &rec.vDominantTransforms;
-
-  if (ev.mod.displayTransformsOn == 1) ev.mod.referenceFramesShown = rec.uDominantTransforms;
-  ev.trace(L"out of ref data area\n");
-  RefreshModifierCopy(ev);
+  FinishReferenceStage(ev);
   return StageResult::kContinue;
 }

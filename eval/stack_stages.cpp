@@ -27,9 +27,7 @@ void StackSelectionStage(TriEvaluation& ev) {
   ev.offsets.Fill(Point3(0, 0, 0));
 }
 
-namespace {
-
-// Which channels need transforms: visited in list order, each flag read until it is set.
+// Each flag is read until it is set.
 void FindMorphFlags(TriEvaluation& ev) {
   const IParamBlock2& pb = *ev.mod.pblock2;
   ev.anyMorphMode1 = ev.anyMorphType1 = false;
@@ -55,8 +53,6 @@ void FindMorphFlags(TriEvaluation& ev) {
     }
   }
 }
-
-}  // namespace
 
 SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel) {
   SurfaceSettings s;

@@ -11,10 +11,6 @@
 #include "params/param_ids.h"
 #include "pointcache/point_cache_reader.h"
 
-namespace {
-
-enum class Source { kCache, kNode };
-
 Source DecideSource(const TriEvaluation& ev, const vLocalMeshData& target) {
   if (ev.sw.lockCaching != 0) return Source::kCache;
   if (target.cacheMe == 0) return Source::kNode;
@@ -40,6 +36,8 @@ SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, Target
   shape.weights = &target.selectionWeights;
   return SourceResult::kApply;
 }
+
+namespace {
 
 SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
                           TargetShape& shape) {

@@ -16,6 +16,20 @@ struct TargetShape {
 
 enum class SourceResult { kApply, kSkip, kAbort };
 
+// Where a single target's shape comes from: LockCaching keeps the cache; otherwise the
+// node when caching is off, a recache is asked for or nothing is cached (a point-cache
+// target counts as cached).
+enum class Source { kCache, kNode };
+Source DecideSource(const TriEvaluation& ev, const vLocalMeshData& target);
+
+// The feedback for a target shape of `count` points where N were expected, with the red
+// colour of channel cn.
+void ReportCachedCount(int N, int count, int cn);
+
+// The cached shape and weights of the target, refused (with ReportCachedCount) unless the
+// cache holds ev.N positions; a point-cache target takes only its weights here.
+SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape);
+
 // Resolves enabled target i of channel cn. kSkip means the target was reported (or is
 // simply unusable) and the next one follows; kAbort ends the evaluation.
 SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target,

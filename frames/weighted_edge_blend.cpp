@@ -26,23 +26,9 @@ void BlendEdge(DPoint3& tangent, const DPoint3& unitEdge, double& slot, bool ref
   if (w != 0.0) tangent += unitEdge * w;
 }
 
-// A tangent of length 0 starts along the first edge with weight 1; otherwise the first edge
-// is blended in. The second edge is blended in either way.
-void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot,
-                  double& secondSlot, bool refill) {
-  const double length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
-  if (length == 0.0) {
-    tangent = first;
-    firstSlot = 1.0;
-  } else {
-    BlendEdge(tangent, first, firstSlot, refill);
-  }
-  BlendEdge(tangent, second, secondSlot, refill);
-}
-
 bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
-  return w.a1.empty() || refillWeights == 1 || w.a1.Count() < corners || w.a2.Count() < corners ||
-         w.b2.Count() < corners || w.b1.Count() < corners;
+  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners ||
+         w.b2.Count() != corners || w.b1.Count() != corners;
 }
 
 void ResetWeights(EdgeWeightTables& w, int corners) {
@@ -77,6 +63,18 @@ void MeasureFaces(const Mesh& mesh, const VertexCorners& corners, bool weighted,
 }
 
 }  // namespace
+
+void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot,
+                  double& secondSlot, bool refill) {
+  const double length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
+  if (length == 0.0) {
+    tangent = first;
+    firstSlot = 1.0;
+  } else {
+    BlendEdge(tangent, first, firstSlot, refill);
+  }
+  BlendEdge(tangent, second, secondSlot, refill);
+}
 
 void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int doWeightedNorms, int orthogonalize,
                        EdgeWeightTables weights, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {

@@ -95,6 +95,9 @@ class PainterInterface : public ReferenceMaker {
   // Paints a stroke through the canvas callbacks. False, calling nothing, outside a session
   // or without a canvas.
   bool Stroke(const BrushStroke& stroke);
+  // The stroke values of one brush position of the stroke over every node (what a sample
+  // hands the canvas), without calling the canvas.
+  void Gather(const BrushStroke& stroke, const Point3& centre) { GatherSample(stroke, centre, false); }
   // The painter ends the session itself (the user left paint mode): the canvas hears of it
   // through SystemEndPaintSession.
   void RequestEndSession();

@@ -92,7 +92,7 @@ TEST_F(CliCommands, VersionAndUnknownCommands) {
   EXPECT_EQ(version.out, "kelvane 0.1\n");
   const CliResult near = Run({"bkae", "scene.json"});
   EXPECT_EQ(near.exitCode, 2);
-  EXPECT_EQ(near.err.rfind("kelvane: unknown command 'bkae' (did you mean bake?); the commands are bake, view, params, functions", 0),
+  EXPECT_EQ(near.err.rfind("kelvane: unknown command 'bkae' (did you mean bake?); the commands are bake, view, inspect, params, functions", 0),
             0u)
       << near.err;
   const CliResult far = Run({"frobnicate"});

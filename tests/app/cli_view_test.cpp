@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/half_float.h"
+#include "app/preview_overlays.h"
 #include "cli_scene_fixture.h"
 #include "host/matrix3.h"
 
@@ -180,6 +181,86 @@ TEST_F(CliView, AFailedBakeWritesNoPage) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(Path("preview.html")));
   EXPECT_EQ(Run({"view", "scene.json"}).exitCode, 2) << "the page to write is required";
+}
+
+}  // namespace
+}  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+TEST_F(CliView, OverlaysCarryTheDisplayLinesByKindAndVertex) {
+  WriteScene(4, 3, 3, 0.5f);
+  json scene = json::parse(std::ifstream(Path("scene.json")));
+  scene["modifier"]["parameters"] = {{"DisplayReferenceTransforms", 1}, {"DisplayVertexVectors", 1}};
+  CliSceneTest::WriteScene(scene, "shown.json");
+  scene["modifier"]["parameters"]["LimitDisplay"] = 1;
+  scene["modifier"]["parameters"]["LimitDisplayVertIndex"] = 7;
+  CliSceneTest::WriteScene(scene, "limited.json");
+  ASSERT_EQ(Run({"view", "shown.json", "-o", "shown.html", "-q"}).exitCode, 0);
+  ASSERT_EQ(Run({"view", "limited.json", "-o", "limited.html", "-q"}).exitCode, 0);
+  ASSERT_EQ(Run({"view", "scene.json", "-o", "off.html", "-q"}).exitCode, 0);
+
+  EXPECT_FALSE(Page(Path("off.html")).meta["nodes"][0].contains("overlays")) << "the display is off by default";
+
+  for (const char* name : {"shown.html", "limited.html"}) {
+    const Page page(Path(name));
+    const json& overlays = page.meta["nodes"][0]["overlays"];
+    const std::vector<float> points = page.Blob<float>(overlays["points"]);
+    const std::vector<uint8_t> kinds = page.Blob<uint8_t>(overlays["kinds"]);
+    const std::vector<uint32_t> vertices = page.Blob<uint32_t>(overlays["vertices"]);
+    const std::vector<float> positions = page.Positions(page.meta["nodes"][0]);
+    ASSERT_EQ(overlays["frameStarts"].size(), 4u) << name;
+    ASSERT_EQ(kinds.size(), vertices.size());
+    ASSERT_EQ(points.size(), kinds.size() * 6);
+    const bool limited = std::string(name) == "limited.html";
+    for (int f = 0; f < 3; ++f) {
+      const size_t from = overlays["frameStarts"][static_cast<size_t>(f)], to = overlays["frameStarts"][static_cast<size_t>(f) + 1];
+      // Per vertex: three reference axes, six current axes and two vector lines.
+      EXPECT_EQ(to - from, (limited ? 1u : 12u) * 11u) << name << " frame " << f;
+      size_t counts[3] = {};
+      for (size_t s = from; s < to; ++s) {
+        ++counts[kinds[s]];
+        if (limited) {
+          EXPECT_EQ(vertices[s], 7u);
+        }
+        // Every line starts at its vertex, before (the animated grid) or after the morph.
+        const uint32_t v = vertices[s];
+        const Point3 start(points[6 * s], points[6 * s + 1], points[6 * s + 2]);
+        const Point3 after(positions[(static_cast<size_t>(f) * 12 + v) * 3], positions[(static_cast<size_t>(f) * 12 + v) * 3 + 1],
+                           positions[(static_cast<size_t>(f) * 12 + v) * 3 + 2]);
+        const Point3 before = grid.positions[v] + Point3(0.5f * static_cast<float>(f), 0.0f, 0.0f);
+        EXPECT_TRUE(start == before || start == after) << name << " segment " << s << " vertex " << v;
+      }
+      EXPECT_EQ(counts[0] * 2, counts[1]) << "three reference and six current axes per vertex";
+      EXPECT_EQ(counts[2] * 3, counts[0] * 2) << "two vector lines per vertex";
+    }
+  }
+}
+
+TEST(OverlayRecorder, ThinsManyVerticesToEveryNthAndKindsFollowTheColours) {
+  // 3000 vertices of one reference axis each over 100 frames: 300,000 segments, past the
+  // budget, so every second vertex is kept.
+  std::vector<Point3> before, after;
+  for (int v = 0; v < 3000; ++v) {
+    before.push_back({static_cast<float>(v), 0, 0});
+    after.push_back({static_cast<float>(v), 1, 0});
+  }
+  LineBatch batch;
+  for (int v = 0; v < 3000; ++v) batch.lines.push_back({before[static_cast<size_t>(v)], after[static_cast<size_t>(v)], {1, 0, 0}});
+  OverlayRecorder recorder(100);
+  for (int f = 0; f < 100; ++f) recorder.RecordFrame({batch}, before, after);
+  const PreviewOverlays o = recorder.Finish();
+  EXPECT_EQ(o.vertexStride, 2);
+  EXPECT_LE(o.kinds.size(), OverlayRecorder::kSegmentBudget);
+  ASSERT_EQ(o.frameStarts.size(), 101u);
+  EXPECT_EQ(o.frameStarts[1], 1500u);
+  for (size_t s = 0; s < 1500; ++s) EXPECT_EQ(o.vertices[s], 2 * s);
+
+  EXPECT_EQ(OverlayKind({0, 1, 0}), 0);
+  EXPECT_EQ(OverlayKind({0, 0, 0.5f}), 1);
+  EXPECT_EQ(OverlayKind({1, 0.8f, 0}), 2);
+  EXPECT_EQ(OverlayKind({1, 1, 1}), -1);
 }
 
 }  // namespace

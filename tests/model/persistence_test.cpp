@@ -15,6 +15,7 @@
 #include "host/node.h"
 #include "host/stream_file.h"
 #include "model/kelvane.h"
+#include "support/saved_chunks.h"
 
 namespace {
 
@@ -54,36 +55,8 @@ IOResult LoadModifier(kelvane& m, const Bytes& bytes) {
 
 // ---- Reading streams back -------------------------------------------------------------
 
-struct ChunkSeen {
-  USHORT id;
-  Bytes payload;
-};
-
-// Opens the chunks named by path, one per level, then lists the chunks of that level.
-std::vector<ChunkSeen> ChunksAt(const Bytes& bytes, const std::vector<USHORT>& path) {
-  ILoad l(bytes);
-  for (USHORT id : path) {
-    bool found = false;
-    while (!found && l.OpenChunk() == IO_OK) {
-      if (l.CurChunkID() == id) {
-        found = true;
-      } else {
-        l.CloseChunk();
-      }
-    }
-    EXPECT_TRUE(found) << "no chunk " << id;
-    if (!found) return {};
-  }
-  std::vector<ChunkSeen> seen;
-  while (l.OpenChunk() == IO_OK) {
-    ChunkSeen c{l.CurChunkID(), Bytes(l.CurChunkLength())};
-    ULONG got = 0;
-    l.Read(c.payload.data(), static_cast<ULONG>(c.payload.size()), &got);
-    seen.push_back(std::move(c));
-    l.CloseChunk();
-  }
-  return seen;
-}
+using fixtures::ChunksAt;
+using fixtures::ChunkSeen;
 
 std::vector<USHORT> IdsOf(const std::vector<ChunkSeen>& chunks) {
   std::vector<USHORT> ids;

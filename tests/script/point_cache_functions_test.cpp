@@ -150,3 +150,20 @@ TEST_F(PointCacheFunctionsTest, UsePC2IsAPlainSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointCacheFunctionsTest, SetPC2filenameClosesTheOpenFileAndReadsTheNewHeader) {
+  Call(kvAddPC2Target, {S(WriteCache("a.pc2", 4, 2).c_str()), I(1)});
+  vLocalMeshData& t = TargetOf(1);
+  ASSERT_EQ(OpenPC2(t), 1);
+  ASSERT_NE(t.pc2File, nullptr);
+  const std::wstring other = WriteCache("b.pc2", 6, 5);
+  Call(kvsetPC2filename, {I(1), I(1), S(other.c_str())});
+  EXPECT_EQ(t.pc2File, nullptr);
+  EXPECT_EQ(t.pc2FileName, other);
+  EXPECT_EQ(t.pc2NumPoints, 6);
+  EXPECT_EQ(t.pc2NumSamples, 5);
+}
+
+}  // namespace

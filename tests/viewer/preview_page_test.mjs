@@ -6,7 +6,7 @@
 //   node preview_page_test.mjs --kelvane PATH --modules NODE_MODULES --examples DIR --work DIR [--shots DIR]
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
 import assert from 'node:assert/strict';
 
@@ -77,11 +77,23 @@ const work = args.work;
 rmSync(work, { recursive: true, force: true });
 mkdirSync(work, { recursive: true });
 cpSync(join(args.examples, 'bent_cylinder'), join(work, 'bent_cylinder'), { recursive: true });
-const scene = join(work, 'bent_cylinder', 'scene.json');
+// The example as it is, and with the mask display on the colour ramp.
+const example = join(work, 'bent_cylinder', 'scene.json');
+const greyPage = join(work, 'grey.html');
+kelvane('view', example, '-o', greyPage, '-q');
+// The example with its display on (frames, vectors, the mask on the colour ramp) and a
+// stroke that paints the mask down along one side of the cylinder.
+const shown = JSON.parse(readFileSync(example, 'utf8'));
+Object.assign(shown.modifier.parameters, { ColorPaintDisplay: 1, DisplayReferenceTransforms: 1, DisplayVertexVectors: 1 });
+shown.paint = [{ channel: 1, target: 1,
+                 strokes: [{ points: [[1, 0, 1], [1, 0, 2], [1, 0, 3]], radius: 0.8, strength: 1, falloff: 'constant' }] }];
+const scene = join(work, 'bent_cylinder', 'shown.json');
+writeFileSync(scene, JSON.stringify(shown));
 const pagePath = join(work, 'preview.html');
 kelvane('view', scene, '-o', pagePath, '-q');
 assert.ok(statSync(pagePath).size > 100000, 'the page holds three.js and the data');
 
+const meshRegion = { x0: 320, y0: 0, x1: 900, y1: 600 };  // right of the panel
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
@@ -89,7 +101,6 @@ const browser = await chromium.launch({
 });
 try {
   const { page, errors, network, context } = await openPage(browser, pagePath);
-  const meshRegion = { x0: 320, y0: 0, x1: 900, y1: 600 };  // right of the panel
 
   // Step to frame 12 through the slider, as a user would.
   await page.locator('#frame').fill('12');
@@ -106,11 +117,39 @@ try {
   const heat = await screenshot(page);
   assert.ok(countPixels(heat, isRamp, meshRegion) > 1000, 'the displacement shows in ramp colours');
 
-  // The mask of the chosen target in the ramp colours.
+  // The painted mask of the chosen target in the ramp colours: yellow where unpainted,
+  // dark blue where the stroke took it to 0.
   await page.locator('#show-mask').check();
   assert.equal(await page.locator('#show-heat').isChecked(), false, 'mask and heat exclude each other');
   const mask = await screenshot(page);
-  assert.ok(countPixels(mask, isRamp, meshRegion) > drawn * 0.5, 'the mask colours show');
+  assert.ok(countPixels(mask, isRamp, meshRegion) > drawn * 0.3, 'the mask colours show');
+  const isDarkBlue = (r, g, b) => b > 60 && b > 2 * r && b > 2 * g;
+  assert.ok(countPixels(mask, isDarkBlue, meshRegion) > 200, 'the painted region shows dark blue');
+  await page.locator('#show-mask').uncheck();
+
+  // The display's lines: reference frames in red, green and blue; limited to one vertex
+  // they shrink to that vertex's three axes.
+  const lines = async () => {
+    const png = await screenshot(page);
+    return [0, 1, 2].map((k) => countPixels(png, isPure(k), meshRegion));
+  };
+  const before = await lines();
+  await page.locator('#show-reference-frames').check();
+  const all = await lines();
+  for (const k of [0, 1, 2]) assert.ok(all[k] > before[k] + 300, `axis ${k} lines drawn: ${before[k]} -> ${all[k]}`);
+  await page.locator('#limit-vertex').fill('5');
+  await page.locator('#limit-overlays').check();
+  const one = await lines();
+  for (const k of [0, 1, 2]) assert.ok(one[k] < all[k] / 4, `one vertex's axis ${k}: ${one[k]} of ${all[k]}`);
+  await page.locator('#limit-overlays').uncheck();
+  await page.locator('#show-reference-frames').uncheck();
+  // Vertex vectors in the display's orange-yellow.
+  const isVector = (r, g, b) => r > 200 && g > 140 && g < 230 && b < 60;
+  const noVectors = countPixels(await screenshot(page), isVector, meshRegion);
+  await page.locator('#show-vectors').check();
+  const vectors = countPixels(await screenshot(page), isVector, meshRegion);
+  assert.ok(vectors > noVectors + 50, `vertex vectors drawn: ${noVectors} -> ${vectors}`);
+  await page.locator('#show-vectors').uncheck();
 
   // The channel's weight at this frame (WeightList keyed 0 -> 1 over frames 0..8).
   assert.equal(await page.locator('#channels td.weight').first().textContent(), '1.000');
@@ -124,6 +163,14 @@ try {
   assert.deepEqual(errors, [], 'the page logged no errors');
   assert.deepEqual(network, [], 'the page asked the network for nothing');
   await context.close();
+
+  // Without ColorPaintDisplay the mask shows in grey levels, as the modifier shows it.
+  const grey = await openPage(browser, greyPage);
+  await grey.page.locator('#show-mask').check();
+  const greyMask = await screenshot(grey.page);
+  assert.ok(countPixels(greyMask, isRamp, meshRegion) < 100, 'no ramp colours without ColorPaintDisplay');
+  assert.deepEqual(grey.errors, [], 'the grey page logged no errors');
+  await grey.context.close();
 } finally {
   await browser.close();
 }

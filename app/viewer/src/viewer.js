@@ -45,6 +45,11 @@ function ramp(v, out, k) {
   out[k + 1] = clamp(2 * v - 1);
   out[k + 2] = clamp(0.5 - v);
 }
+// Masks as the modifier shows them: on the ramp, or in grey when the scene turns the ramp off.
+function maskColour(v, out, k) {
+  if (meta.maskRamp) ramp(v, out, k);
+  else out[k] = out[k + 1] = out[k + 2] = v;
+}
 
 const renderer = new THREE.WebGLRenderer({ canvas: $('view'), antialias: true, preserveDrawingBuffer: true });
 renderer.setPixelRatio(window.devicePixelRatio);
@@ -165,7 +170,7 @@ function colourVertices(v, heat, mask) {
     const values = v.displacement.subarray(frameIndex * count, (frameIndex + 1) * count);
     for (let k = 0; k < count; ++k) ramp(values[k] / 255, colour.array, 3 * k);
   } else if (mask && chosen) {
-    for (let k = 0; k < count; ++k) ramp(chosen.values[k] / 255, colour.array, 3 * k);
+    for (let k = 0; k < count; ++k) maskColour(chosen.values[k] / 255, colour.array, 3 * k);
   } else {
     v.mesh.material = surfaceMaterial;
     return;

@@ -1,0 +1,115 @@
+// Where a single target's shape comes from on the vertex-limited path: the same decision
+// and feedback as the full pipeline, with node meshes and point caches compared with the
+// whole mesh's vertex count and read at the listed vertices.
+#include "eval/limited_channel.h"
+#include "eval/limited_stages.h"
+#include "frames/selection_weights.h"
+#include "frames/target_caching.h"
+#include "model/feedback.h"
+#include "pointcache/point_cache_reader.h"
+
+namespace {
+
+SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target,
+                                int i, TargetShape& shape) {
+  TriEvaluation& ev = le.ev;
+  ev.trace(L"Caching Target data\n");
+  if (!target.targetNode) {
+    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping",
+                cn, i);
+    return SourceResult::kSkip;
+  }
+  // Weights stored for another table (such as a whole-mesh read) are taken again.
+  const bool recomputeWeights = target.selectionWeights.Count() != ev.N || s.reCacheSelection == 1;
+  Mesh mesh;
+  if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != le.fullCount) {
+    RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
+                L"type:#error",
+                cn, i);
+    return SourceResult::kSkip;
+  }
+  // The paint mask covers the whole mesh: it is painted there.
+  if (target.paintMaskVertexCount == 0) {
+    target.paintMask.SetCount(le.fullCount);
+    target.paintMask.Fill(1.0f);
+    target.paintMaskVertexCount = le.fullCount;
+  }
+  target.cachedVertexCount = mesh.getNumVerts();
+  if (target.usePC2 != 1) {
+    target.SetReferenceCache(GatherListed(mesh.verts, le.limit));
+    shape.positions = &target.referenceCache;
+  }
+  if (recomputeWeights) target.SetSelectionWeights(GatherListed(SelectionWeights(mesh, mesh.vertSel), le.limit));
+  target.recacheRequested = 0;
+  shape.weights = &target.selectionWeights;
+  return SourceResult::kApply;
+}
+
+SourceResult SampleListedPointCache(LimitedEvaluation& le, int cn, vLocalMeshData& target, TargetShape& shape) {
+  TriEvaluation& ev = le.ev;
+  ev.trace(L"Using PointCache\n");
+  if (target.pc2NumPoints != le.fullCount) {
+    ReadPC2Header(target);
+    if (target.pc2NumPoints != le.fullCount) {
+      RunFeedback(L"kvstruct.updateFeedback \"Pointcache vert count does not match, Point cache count:%d vs %d\" "
+                  L"channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
+                  target.pc2NumPoints, le.fullCount, cn, cn);
+      return SourceResult::kSkip;
+    }
+  }
+  const float p = PointCachePosition(ev, cn);
+  shape.sampled.SetCount(ev.N);
+  shape.positions = &shape.sampled;
+  if (target.doPreloadPC2 == 1) {
+    if (!target.pc2Samples && PreloadPC2(target) == -1) {
+      RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:1", L"Pointcache could not preload", cn);
+      RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
+      return SourceResult::kSkip;
+    }
+    if (!target.pc2Samples) {
+      RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
+      return SourceResult::kSkip;
+    }
+    for (int k = 0; k < ev.N; ++k)
+      shape.sampled[k] = SamplePC2Preloaded(target, p, le.Vertex(k), ev.sw.pc2InterpolationType);
+  } else {
+    if (OpenPC2(target) == -1) {
+      RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
+                  L"Per Sample Pointcache could open cache for reading", cn, cn);
+      return SourceResult::kSkip;
+    }
+    for (int k = 0; k < ev.N; ++k) shape.sampled[k] = SamplePC2File(target, p, le.Vertex(k));
+    ClosePC2(target);
+  }
+  shape.fromPointCache = true;
+  shape.position = p;
+  return SourceResult::kApply;
+}
+
+}  // namespace
+
+SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target,
+                                  int i, TargetShape& shape) {
+  TriEvaluation& ev = le.ev;
+  if (!target.targetNode && target.cachedVertexCount == 0 && target.usePC2 == 0) {
+    ev.trace(L"Neither target node nor its cache exists, skipping: %d\n", i);
+    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target:%d type:#error",
+                L"Neither target node nor its cache exists, skipping", cn, i);
+    return SourceResult::kSkip;
+  }
+  if (ev.anyMorphMode1) RebuildLimitedChannelTransforms(le);
+
+  const SourceResult r = DecideSource(ev, target) == Source::kCache ? UseCached(ev, cn, target, shape)
+                                                                     : ReadListedFromNode(le, cn, s, target, i, shape);
+  if (r != SourceResult::kApply) return r;
+  if (target.usePC2 == 1) {
+    const SourceResult pc = SampleListedPointCache(le, cn, target, shape);
+    if (pc != SourceResult::kApply) return pc;
+  }
+  const int count = shape.positions ? shape.positions->Count() : 0;
+  if (count != ev.N) {
+    ReportCachedCount(ev.N, count, cn);
+    return SourceResult::kSkip;
+  }
+  return SourceResult::kApply;
+}
