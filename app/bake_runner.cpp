@@ -10,6 +10,7 @@
 #include "app/object_points.h"
 #include "app/output_paths.h"
 #include "app/output_set.h"
+#include "app/pc2_animation.h"
 #include "app/pc2_file.h"
 #include "app/preview_page.h"
 #include "app/preview_recorder.h"
@@ -52,13 +53,22 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   if (options.display) outputs.Claim(*options.display);
   if (options.save) outputs.Claim(*options.save);
 
-  std::vector<PointCacheData> caches(built.modified.size());
+  // Each frame goes out as soon as it is computed: a PC2 sample appended to each node's
+  // cache, an OBJ file per node. Everything lands in temporaries that Commit renames, so
+  // memory does not grow with the frame count and a failed bake still leaves nothing.
+  CreateOutputFolders(options);
+  std::vector<OutputFile*> caches(built.modified.size(), nullptr);
+  std::vector<int> counts(built.modified.size());
   for (size_t n = 0; n < built.modified.size(); ++n) {
-    caches[n].numPoints = built.modified[n].topology.NumVerts();
-    caches[n].startFrame = static_cast<float>(options.startFrame);
-    caches[n].sampleRate = 1.0f;
-    caches[n].numSamples = frames;
-    caches[n].points.reserve(static_cast<size_t>(frames) * static_cast<size_t>(caches[n].numPoints));
+    counts[n] = built.modified[n].topology.NumVerts();
+    if (!options.pc2) continue;
+    PointCacheData header;
+    header.numPoints = counts[n];
+    header.startFrame = static_cast<float>(options.startFrame);
+    header.sampleRate = 1.0f;
+    header.numSamples = frames;
+    caches[n] = &outputs.Open(Pc2OutputPath(*options.pc2, built.modified[n].name, severalNodes));
+    caches[n]->Write(EncodePC2Header(header));
   }
 
   BakeResult result;
@@ -67,30 +77,41 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   result.channels = built.modifier->LDL.Count();
   std::optional<PreviewRecorder> preview;
   if (options.view) preview.emplace(built, options.viewTitle, options.startFrame, frames);
-  // The display file's frames, and the mask colours the OBJ files carry (node by node,
-  // frame by frame; empty while no mask is shown).
+  // The display file's frames.
   std::vector<FrameDisplay> displays;
-  std::vector<std::vector<Point3>> objColors;
   ProgressBar bar(frames, options.progress);
   std::vector<Point3> points;
-  const auto start = std::chrono::steady_clock::now();
+  std::vector<uint8_t> sampleBytes;
+  double evaluationSeconds = 0.0;
   for (int f = 0; f < frames; ++f) {
-    const TimeValue t = (options.startFrame + f) * TICKS_PER_FRAME;
+    const int frame = options.startFrame + f;
+    const TimeValue t = frame * TICKS_PER_FRAME;
     GetCOREInterface()->SetTime(t);
     for (size_t n = 0; n < built.modified.size(); ++n) {
       const ModifiedNode& m = built.modified[n];
+      const auto start = std::chrono::steady_clock::now();
       const ObjectState& os = m.node->EvalWorldState(t);
-      if (!GetObjectPoints(os.obj, points) || static_cast<int>(points.size()) != caches[n].numPoints)
-        throw AppError("the stack of '" + m.name + "' did not produce a mesh with " +
-                       std::to_string(caches[n].numPoints) + " vertices at frame " + std::to_string(options.startFrame + f));
-      CheckFinite(points, m.name, options.startFrame + f);
-      caches[n].points.insert(caches[n].points.end(), points.begin(), points.end());
+      const bool got = GetObjectPoints(os.obj, points);
+      evaluationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      for (const PC2Animation* animation : built.animations)
+        if (animation->ReadError()) throw AppError(*animation->ReadError());
+      if (!got || static_cast<int>(points.size()) != counts[n])
+        throw AppError("the stack of '" + m.name + "' did not produce a mesh with " + std::to_string(counts[n]) +
+                       " vertices at frame " + std::to_string(frame));
+      CheckFinite(points, m.name, frame);
+      if (caches[n]) {
+        EncodePC2Points(points, sampleBytes);
+        caches[n]->Write(sampleBytes);
+      }
+      // The OBJ carries the mask colours while a mask is shown.
+      if (options.obj)
+        outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, frame),
+                      FormatObj(m.topology, points, MaskColors(*built.modifier, os.obj, t)));
       if (preview) preview->RecordNode(n, t, os.obj, points);
       if (options.display) {
-        if (n == 0) displays.push_back({options.startFrame + f, {}});
+        if (n == 0) displays.push_back({frame, {}});
         displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));
       }
-      if (options.obj) objColors.push_back(MaskColors(*built.modifier, os.obj, t));
     }
     if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.
@@ -98,19 +119,9 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
     the_listener->edit_stream->Clear();
     bar.Update(f + 1);
   }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.seconds = evaluationSeconds;
   bar.Finish();
 
-  CreateOutputFolders(options);
-  for (size_t n = 0; n < built.modified.size(); ++n) {
-    const ModifiedNode& m = built.modified[n];
-    if (options.pc2) outputs.Write(Pc2OutputPath(*options.pc2, m.name, severalNodes), EncodePC2(caches[n]));
-    if (options.obj)
-      for (int f = 0; f < frames; ++f)
-        outputs.Write(ObjOutputPath(*options.obj, m.name, severalNodes, options.startFrame + f),
-                      FormatObj(m.topology, std::span<const Point3>(caches[n].Sample(f), static_cast<size_t>(caches[n].numPoints)),
-                                objColors[static_cast<size_t>(f) * built.modified.size() + n]));
-  }
   if (options.display) outputs.Write(*options.display, DisplayFileText(displays));
   if (options.view) outputs.Write(*options.view, FormatPreviewPage(preview->Finish()));
   if (options.save) outputs.Write(*options.save, EncodeModifierArchive(built, built.params->Record()));

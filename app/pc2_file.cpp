@@ -32,35 +32,37 @@ class ByteWriter {
 };
 }  // namespace
 
-PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name) {
-  if (bytes.size() >= sizeof kPC2Signature && std::memcmp(bytes.data(), kPC2Signature, sizeof kPC2Signature) != 0)
+PC2Header CheckedPC2Header(std::span<const uint8_t> head, uint64_t fileBytes, const std::string& name) {
+  if (head.size() >= sizeof kPC2Signature && std::memcmp(head.data(), kPC2Signature, sizeof kPC2Signature) != 0)
     throw AppError(name + ": not a PC2 file (no POINTCACHE2 signature)");
-  PC2Contents contents;
-  switch (ParsePC2(bytes, contents)) {
+  PC2Header h;
+  const bool whole = DecodePC2Header(head, h);
+  switch (whole ? CheckPC2Layout(h, fileBytes) : PC2LayoutError::kShortHeader) {
     case PC2LayoutError::kNone: break;
     case PC2LayoutError::kShortHeader:
-      throw AppError(name + ": not a PC2 file (" + std::to_string(bytes.size()) + " bytes, the header needs 32)");
-    case PC2LayoutError::kBadCount: {
-      PC2Header h;
-      DecodePC2Header(bytes, h);
+      throw AppError(name + ": not a PC2 file (" + std::to_string(fileBytes) + " bytes, the header needs 32)");
+    case PC2LayoutError::kBadCount:
       throw AppError(name + ": the PC2 header announces " + std::to_string(h.numPoints) + " points and " +
                      std::to_string(h.numSamples) + " samples; both must be positive");
-    }
-    case PC2LayoutError::kTruncated: {
-      PC2Header h;
-      DecodePC2Header(bytes, h);
+    case PC2LayoutError::kTruncated:
       throw AppError(name + ": truncated PC2 file: the header announces " + std::to_string(h.numPoints) + " points x " +
-                     std::to_string(h.numSamples) + " samples but the file holds " + std::to_string(bytes.size()) +
+                     std::to_string(h.numSamples) + " samples but the file holds " + std::to_string(fileBytes) +
                      " bytes");
-    }
   }
-  if (!std::isfinite(contents.header.startFrame) || !std::isfinite(contents.header.sampleRate))
+  if (!std::isfinite(h.startFrame) || !std::isfinite(h.sampleRate))
     throw AppError(name + ": non-finite start frame or sample rate in the PC2 header");
+  return h;
+}
+
+PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name) {
+  const PC2Header h = CheckedPC2Header(bytes, bytes.size(), name);
+  PC2Contents contents;
+  ParsePC2(bytes, contents);  // the layout was checked above
   PointCacheData data;
-  data.numPoints = contents.header.numPoints;
-  data.startFrame = contents.header.startFrame;
-  data.sampleRate = contents.header.sampleRate;
-  data.numSamples = contents.header.numSamples;
+  data.numPoints = h.numPoints;
+  data.startFrame = h.startFrame;
+  data.sampleRate = h.sampleRate;
+  data.numSamples = h.numSamples;
   data.points = std::move(contents.samples);
   return data;
 }
@@ -69,8 +71,8 @@ PointCacheData ReadPC2File(const std::filesystem::path& path) {
   return DecodePC2(ReadWholeFile(path), path.string());
 }
 
-std::vector<uint8_t> EncodePC2(const PointCacheData& data) {
-  std::vector<uint8_t> out(kPC2HeaderBytes + data.points.size() * 12);
+std::vector<uint8_t> EncodePC2Header(const PointCacheData& data) {
+  std::vector<uint8_t> out(kPC2HeaderBytes);
   ByteWriter w(out);
   w.Bytes(kPC2Signature, sizeof kPC2Signature);
   w.U32(1);
@@ -78,11 +80,23 @@ std::vector<uint8_t> EncodePC2(const PointCacheData& data) {
   w.F32(data.startFrame);
   w.F32(data.sampleRate);
   w.U32(static_cast<uint32_t>(data.numSamples));
-  for (const Point3& q : data.points) {
+  return out;
+}
+
+void EncodePC2Points(std::span<const Point3> points, std::vector<uint8_t>& out) {
+  out.resize(points.size() * kPC2PointBytes);
+  ByteWriter w(out);
+  for (const Point3& q : points) {
     w.F32(q.x);
     w.F32(q.y);
     w.F32(q.z);
   }
+}
+
+std::vector<uint8_t> EncodePC2(const PointCacheData& data) {
+  std::vector<uint8_t> out = EncodePC2Header(data), points;
+  EncodePC2Points(data.points, points);
+  out.insert(out.end(), points.begin(), points.end());
   return out;
 }
 

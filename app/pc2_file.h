@@ -31,9 +31,16 @@ struct PointCacheData {
 // 0 or below, a data block shorter than the header announces, or a non-finite start frame
 // or sample rate. Bytes after the data block are ignored.
 PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name);
+// The same checks on a file's first bytes (at least the header when the file has it) and
+// its length, without its samples.
+PC2Header CheckedPC2Header(std::span<const uint8_t> head, uint64_t fileBytes, const std::string& name);
 PointCacheData ReadPC2File(const std::filesystem::path& path);
 
 // The file's bytes: version 1, the data's counts, start frame and sample rate.
 std::vector<uint8_t> EncodePC2(const PointCacheData& data);
+// The same in parts, for a file written sample by sample: the 32 header bytes (from the
+// data's counts, start frame and rate; its points are not read), and the bytes of points.
+std::vector<uint8_t> EncodePC2Header(const PointCacheData& data);
+void EncodePC2Points(std::span<const Point3> points, std::vector<uint8_t>& out);
 // Writes atomically (temporary file, then rename).
 void WritePC2File(const std::filesystem::path& path, const PointCacheData& data);

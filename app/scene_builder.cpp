@@ -183,7 +183,9 @@ class Builder {
     if (n.transform) node->SetObjectTM(*n.transform);
     node->Hide(n.hidden);
     if (n.animation) {
-      PointCacheData cache = ReadPC2File(*n.animation);
+      // Read sample by sample during the bake; only the header is read here.
+      auto file = std::make_unique<PC2SampleFile>(*n.animation);
+      const PC2Header& cache = file->Header();
       if (cache.numPoints != count)
         Fail(n.animation->string(), "the animation has " + std::to_string(cache.numPoints) + " points but " +
                                         n.obj.string() + " has " + std::to_string(count) + " vertices");
@@ -191,7 +193,8 @@ class Builder {
       if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
       built_.animationEnds.push_back(static_cast<double>(cache.startFrame) +
                                      static_cast<double>(cache.numSamples - 1) * cache.sampleRate);
-      auto* animation = new PC2Animation(std::move(cache));
+      auto* animation = new PC2Animation(std::move(file));
+      built_.animations.push_back(animation);
       built_.scene->ApplyModifier(node, animation);
       animations_[n.name] = animation;
     }
@@ -242,7 +245,8 @@ class Builder {
         built_.ops->Call("AddMorphTarget", {FPValue::Node(built_.scene->FindNode(FromUtf8(n.name))), FPValue::Int(channel)},
                          At(target.where));
       } else {
-        const PointCacheData cache = ReadPC2File(target.pc2);
+        const PC2SampleFile file(target.pc2);  // its header; the modifier reads the samples
+        const PC2Header& cache = file.Header();
         CheckFits(cache.numPoints, "the point cache " + target.pc2.string(), target.where);
         if (cache.numSamples < 1) Fail(target.pc2.string(), "the point cache holds no samples");
         built_.ops->Call("AddPC2Target", {FPValue::String(FromUtf8(target.pc2.string())), FPValue::Int(channel)},

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "bench/bench_grid.h"
+#include "allocation_counter.h"
+#include "host/parallel.h"
 #include "host/scene.h"
 #include "host/tri_object.h"
 #include "model/kelvane.h"
@@ -54,14 +56,25 @@ struct BenchScene {
   kelvane* mod = nullptr;
 };
 
+// One evaluation of the node (the host's copy of the base object, then the modifier) at
+// the given thread count, with the heap allocations and bytes per evaluation once warm.
 void BM_Evaluate(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
+  SetParallelThreads(static_cast<int>(state.range(3)));
   BenchScene s(side, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  s.node->EvalWorldState(0);  // warm: scratch tables and corner lists exist
+  const AllocationCount before = AllocationsSoFar();
   for (auto _ : state) {
     const ObjectState& os = s.node->EvalWorldState(0);
     benchmark::DoNotOptimize(static_cast<TriObject*>(os.obj)->mesh.verts.data());
   }
+  const AllocationCount after = AllocationsSoFar();
+  const double evaluations = static_cast<double>(state.iterations());
+  state.counters["allocs_per_eval"] = static_cast<double>(after.allocations - before.allocations) / evaluations;
+  state.counters["alloc_bytes_per_vertex"] =
+      static_cast<double>(after.bytes - before.bytes) / evaluations / static_cast<double>(side * side);
   state.SetItemsProcessed(state.iterations() * side * side);
+  SetParallelThreads(0);
 }
 
 // The baseline: copy the mesh and add weight * (target - base) for every channel.
@@ -80,11 +93,14 @@ void BM_LinearBlend(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-// Sides of about 10k, 100k and 1M vertices; 1 and 10 channels; object and surface space.
+// Sides of about 10k, 100k and 1M vertices; 1 and 10 channels; object and surface space;
+// 1 and 6 threads.
 void EvaluateArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"side", "channels", "morphType", "threads"});
   for (int side : {100, 317, 1000})
     for (int channels : {1, 10})
-      for (int morphType : {0, 1}) b->Args({side, channels, morphType});
+      for (int morphType : {0, 1})
+        for (int threads : {1, 6}) b->Args({side, channels, morphType, threads});
 }
 
 void BlendArgs(benchmark::internal::Benchmark* b) {
@@ -92,7 +108,7 @@ void BlendArgs(benchmark::internal::Benchmark* b) {
     for (int channels : {1, 10}) b->Args({side, channels});
 }
 
-BENCHMARK(BM_Evaluate)->Apply(EvaluateArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Evaluate)->Apply(EvaluateArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LinearBlend)->Apply(BlendArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

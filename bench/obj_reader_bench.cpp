@@ -2,49 +2,18 @@
 // texture coordinates, 998k quads written as v/vt corners), and the reader's peak heap
 // while reading that grid from a file, relative to the size of the mesh it returns.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <tiny_obj_loader.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "app/atomic_file.h"
 #include "app/obj_reader.h"
 #include "app/obj_writer.h"
 
-namespace {
-std::atomic<size_t> liveBytes{0}, peakBytes{0};
-
-void Count(void* p) {
-  if (!p) return;
-  const size_t now = liveBytes += malloc_usable_size(p);
-  size_t peak = peakBytes.load();
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-  }
-}
-}  // namespace
-
-// Every allocation of this binary is counted, so a case can read its own peak.
-void* operator new(size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  Count(p);
-  return p;
-}
-// The replacement new above takes its memory from malloc, so free is the matching release;
-// gcc cannot see that through the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  if (p) liveBytes -= malloc_usable_size(p);
-  std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 constexpr int kSide = 1000;
@@ -114,12 +83,12 @@ void BM_StrictObjReaderPeakMemory(benchmark::State& state) {
   WriteFileAtomically(file, GridText());
   double ratio = 0.0, meshBytes = 0.0;
   for (auto _ : state) {
-    const size_t before = liveBytes.load();
-    peakBytes = before;
+    const size_t before = LiveBytes();
+    ResetPeakBytes();
     const PolyMeshData m = ReadObjFile(file);
     meshBytes = static_cast<double>(Bytes(m.positions) + Bytes(m.faceSizes) + Bytes(m.cornerVerts) + Bytes(m.uvs) +
                                     Bytes(m.cornerUVs));
-    ratio = static_cast<double>(peakBytes.load() - before) / meshBytes;
+    ratio = static_cast<double>(PeakBytes() - before) / meshBytes;
   }
   std::filesystem::remove(file);
   state.counters["mesh_MB"] = meshBytes / 1e6;

@@ -35,6 +35,7 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   const ChannelMap map = ev.poly ? BuildMapValues(*ev.poly, ev.N, s) : BuildMapValues(*ev.incoming, ev.N, s);
   if (enabled.size() >= 2) {
     ev.trace(L"Interpolated\n");
+    ApplyPendingOffsets(ev);
     ApplyProgressiveChannel(ev, cn, s, map, enabled);
     return StageResult::kContinue;
   }
@@ -54,5 +55,6 @@ StageResult ChannelStage(TriEvaluation& ev) {
   ev.morphUVDominance = ev.mod.pblock2->GetInt(param::MorphUVDominance);
   for (int cn = 0; cn < ev.mod.LDL.Count(); ++cn)
     if (RunChannel(ev, cn) == StageResult::kAbort) return StageResult::kAbort;
+  ApplyPendingOffsets(ev);
   return StageResult::kContinue;
 }

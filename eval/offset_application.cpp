@@ -110,12 +110,6 @@ bool SingleTargetWeight(const SingleTargetPass& c, int k, bool trace, float& a, 
   return true;
 }
 
-bool EveryVertexSelected(const TriEvaluation& ev) {
-  for (int k = 0; k < ev.N; ++k)
-    if (!ev.stackSelection[k]) return false;
-  return true;
-}
-
 }  // namespace
 
 void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
@@ -146,6 +140,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
   Point3* working = ev.workingVerts.data();
 
   if (pm.active) {
+    ApplyPendingOffsets(ev);
     // Resampling reads the point cache (a file, or a lazily preloaded buffer) vertex by
     // vertex: this pass stays on one thread, in vertex order.
     for (int k = 0; k < N; ++k) {
@@ -159,14 +154,18 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
   }
   offset.T = shape.positions->data();
   const bool plain = !pass.useReferenceSelection && !pass.useTargetSelection && !map.valid && !pass.usePaint &&
-                     EveryVertexSelected(ev);
+                     ev.everyVertexSelected;
   if (plain) {
-    // Every vertex is selected and nothing else weighs it: the factor is 1 throughout.
-    ParallelFor(0, N, [&](int lo, int hi) {
-      for (int k = lo; k < hi; ++k) offset.Apply(k, 1.0f, offsets[k], working[k]);
-    });
+    // Every vertex is selected and nothing else weighs it: the factor is 1 throughout, and
+    // the pass joins the pending ones.
+    if (shape.positions == &shape.sampled) {
+      ev.pendingSamples.push_back(std::move(shape.sampled));
+      offset.T = ev.pendingSamples.back().data();
+    }
+    ev.pendingOffsets.push_back(offset);
     return;
   }
+  ApplyPendingOffsets(ev);
   // The trace lines of vertices 1 and N - 1 come first; the vertices then run in parallel.
   if (ev.trace.On() && N > 0) {
     float a, st;
@@ -181,10 +180,23 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
   });
 }
 
+void ApplyPendingOffsets(TriEvaluation& ev) {
+  if (ev.pendingOffsets.empty()) return;
+  Point3* offsets = ev.offsets.data();
+  Point3* working = ev.workingVerts.data();
+  const std::vector<SingleTargetOffset>& passes = ev.pendingOffsets;
+  ParallelFor(0, ev.N, [&](int lo, int hi) {
+    for (int k = lo; k < hi; ++k)
+      for (const SingleTargetOffset& pass : passes) pass.Apply(k, 1.0f, offsets[k], working[k]);
+  });
+  ev.pendingOffsets.clear();
+  ev.pendingSamples.clear();
+}
+
 void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k,
                             const Point3& P, float ws, float e, float m) {
   const Point3 o = P - (*ev.R)[k];
-  if (Length(o) == 0.0f) return;
+  if (LengthSquared(o) == 0.0f) return;
   const float selection = s.useTargetSelection != 0 ? SelectionFactor(s.useTargetSelection, ws) : 1.0f;
   const float mask = s.maskThroughProg == 0 ? e * m : 1.0f;
   if (s.morphType != 0) {

@@ -24,40 +24,14 @@ struct StackShare {
 };
 StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, int k);
 
-// The single-target offset of entry k toward the target, carried as the channel's
-// switches say.
-struct SingleTargetOffset {
-  const Point3* T;
-  const Point3* R;
-  const Matrix3* reference;
-  const Matrix3* channel;  // null when identity
-  const Matrix3* stack;    // null when identity
-  int morphType, morphMode;
-  float w;
-
-  // Adds the offset times a to the accumulated offset and the working vertex.
-  void Apply(int k, float a, Point3& offset, Point3& working) const {
-    const Point3 d = T[k] - R[k];
-    if (Length(d) == 0.0f) return;
-    Point3 g, p;
-    if (morphType != 0) {
-      const Point3 l = d * reference[k];
-      g = channel ? l * Inverse(channel[k]) : l;
-      p = morphMode != 1 ? l : (stack ? g * stack[k] : g);
-    } else {
-      g = d;
-      p = stack ? d * stack[k] : d;
-    }
-    offset += (p * w) * a;
-    working += (g * w) * a;
-  }
-};
-
 // The tables of each pair chosen by the channel's UVDominance.
 TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance);
 
 void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                        vLocalMeshData& target, TargetShape& shape);
+
+// Runs the held-back single-target passes (TriEvaluation::pendingOffsets) and clears them.
+void ApplyPendingOffsets(TriEvaluation& ev);
 
 // Adds the offset of vertex k toward the interpolated position P, with the interpolated
 // target weight ws, the map value e and the stack amount m.

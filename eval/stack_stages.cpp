@@ -23,6 +23,8 @@ void StackSelectionStage(TriEvaluation& ev) {
       for (int i = 0; i < mesh.getNumVerts(); ++i) ev.stackSoft[i] = soft[i];
     }
   }
+  ev.everyVertexSelected = true;
+  for (int k = 0; k < ev.N && ev.everyVertexSelected; ++k) ev.everyVertexSelected = ev.stackSelection[k];
   ev.offsets.SetCount(ev.N);
   ev.offsets.Fill(Point3(0, 0, 0));
 }

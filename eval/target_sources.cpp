@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
 #include "eval/range_handling.h"
 #include "frames/selection_weights.h"
@@ -125,6 +126,7 @@ float PointCachePosition(const TriEvaluation& ev, int cn) {
 }
 
 void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
+  ApplyPendingOffsets(ev);  // the rebuild reads the working mesh
   auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
   kelvane& m = ev.mod;
   // The working mesh is the incoming mesh's topology and maps with the working positions:

@@ -1,7 +1,10 @@
 #pragma once
 // The working state of one evaluation of the triangle-mesh pipeline, shared by its stages.
 // Everything here lives for one call.
+#include <vector>
+
 #include "eval/eval_switches.h"
+#include "eval/single_target_offset.h"
 #include "host/bit_array.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
@@ -39,6 +42,7 @@ struct TriEvaluation {
   const Tab<Matrix3>* referenceV = nullptr;
 
   BitArray stackSelection;
+  bool everyVertexSelected = false;  // all N vertices are in stackSelection
   Tab<float> stackSoft;            // empty when the mesh has no soft selection
   Tab<Point3> offsets;             // accumulated, expressed in the stack frames
 
@@ -51,6 +55,13 @@ struct TriEvaluation {
   bool channelIsIdentity = true;
   bool anyMorphMode1 = false;
   bool anyMorphType1 = false;
+
+  // Single-target channels whose every vertex has the weight factor 1, held back so that
+  // consecutive channels share one pass over the vertices (each vertex still adds them in
+  // channel order). ApplyPendingOffsets runs them before anything reads the offsets or the
+  // working mesh; pendingSamples keeps the point-cache shapes they read.
+  std::vector<SingleTargetOffset> pendingOffsets;
+  std::vector<Tab<Point3>> pendingSamples;
 
   TriEvaluation(kelvane& m, TimeValue time, ModContext& context, const EvalSwitches& switches);
   // The per-vertex tables go back to the calling thread's scratch for the next evaluation.

@@ -40,7 +40,7 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   ParallelForEach(0, n, [&](int k) {
     m.positionsBefore[k] = mm.P(k);
     const Point3& d = ev.offsets[k];
-    if (Length(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
+    if (LengthSquared(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     m.positionsAfter[k] = mm.P(k);
   });
 }
@@ -66,7 +66,7 @@ void WriteBackStage(TriEvaluation& ev) {
     const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
     ParallelForEach(0, n, [&](int k) {
       const Point3& d = ev.offsets[k];
-      if (Length(d) != 0.0f) mesh.verts[k] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
+      if (LengthSquared(d) != 0.0f) mesh.verts[k] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     });
     if (record) RecordTriPositions(ev, ev.mod.positionsAfter);
   }

@@ -55,6 +55,15 @@ TEST_F(CliVertexLimit, SelectionTakesTheSelectedVerticesBelowTheModifier) {
   EXPECT_EQ(Moved(), (std::set<int>{3, 7}));
 }
 
+TEST_F(CliVertexLimit, EmptySelectionMovesNothingAndFailsTheBake) {
+  WriteLimitedScene("selection", {{"level", "vertex"}, {"vertices", json::array()}});
+  const CliResult r = Run({"bake", "scene.json", "--start", "0", "--end", "1", "--pc2", "out.pc2", "-q"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.err.find("Vert Limit Array Empty, skipping (2 times)"), std::string::npos) << r.err;
+  const PointCacheData out = ReadPC2("out.pc2");
+  for (int v = 0; v < out.numPoints; ++v) EXPECT_EQ(out.Sample(1)[v], base[static_cast<size_t>(v)]) << v;
+}
+
 TEST_F(CliVertexLimit, BadLimitsAreRefusedWithTheirPlace) {
   struct Case {
     json limit;

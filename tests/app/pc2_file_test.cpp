@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/app_error.h"
@@ -85,22 +86,71 @@ TEST(PC2File, WritingIntoAMissingFolderFailsWithoutLeavingAFile) {
   EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/out.pc2"));
 }
 
+// The same animation held in memory and read from its file sample by sample.
+std::vector<std::unique_ptr<PC2Animation>> BothSources(const PointCacheData& d, const std::filesystem::path& file) {
+  WritePC2File(file, d);
+  std::vector<std::unique_ptr<PC2Animation>> out;
+  out.push_back(std::make_unique<PC2Animation>(d));
+  out.push_back(std::make_unique<PC2Animation>(std::make_unique<PC2SampleFile>(file)));
+  return out;
+}
+
 TEST(PC2Animation, SamplesByFrameStartAndRateAndHoldsTheEnds) {
   PointCacheData d = TwoByThree();  // start frame 5
   d.sampleRate = 2.0f;              // sample k at frame 5 + 2k
-  const PC2Animation anim(d);
-  std::vector<Point3> out;
-  struct Case {
-    double frame;
-    float x;  // sample position, equal to x of every point
-  };
-  const Case cases[] = {{0, 0.0f}, {5, 0.0f}, {6, 0.5f}, {7, 1.0f}, {8.5, 1.75f}, {9, 2.0f}, {40, 2.0f}};
-  for (const Case& c : cases) {
-    anim.SampleAt(static_cast<TimeValue>(c.frame * TICKS_PER_FRAME), out);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_FLOAT_EQ(out[1].x, c.x) << c.frame;
-    EXPECT_FLOAT_EQ(out[1].y, 1.0f);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvane_anim_by_rate.pc2";
+  for (const auto& anim : BothSources(d, file)) {
+    std::vector<Point3> out;
+    struct Case {
+      double frame;
+      float x;  // sample position, equal to x of every point
+    };
+    // Out of order, so the file reader's two kept samples are replaced in every pattern
+    // (frame 8 needs sample 1, kept, and sample 2, read over the other kept one).
+    const Case cases[] = {{7, 1.0f}, {5, 0.0f}, {8, 1.5f}, {0, 0.0f}, {6, 0.5f}, {8.5, 1.75f}, {9, 2.0f}, {40, 2.0f}};
+    for (const Case& c : cases) {
+      ASSERT_TRUE(anim->SampleAt(static_cast<TimeValue>(c.frame * TICKS_PER_FRAME), out));
+      ASSERT_EQ(out.size(), 2u);
+      EXPECT_FLOAT_EQ(out[1].x, c.x) << c.frame;
+      EXPECT_FLOAT_EQ(out[1].y, 1.0f);
+    }
+    EXPECT_FALSE(anim->ReadError());
   }
+  std::filesystem::remove(file);
+}
+
+TEST(PC2Animation, AFileThatLosesItsSamplesReportsTheReadAndLeavesNothingHalfSampled) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvane_anim_truncated.pc2";
+  auto anims = BothSources(TwoByThree(), file);
+  std::filesystem::resize_file(file, 32 + 2 * 12 + 5);  // sample 0 whole, samples 1 and 2 gone
+  PC2Animation& fromFile = *anims[1];
+  std::vector<Point3> out;
+  EXPECT_TRUE(fromFile.SampleAt(5 * TICKS_PER_FRAME, out));
+  EXPECT_FALSE(fromFile.SampleAt(7 * TICKS_PER_FRAME, out));
+  ASSERT_TRUE(fromFile.ReadError());
+  EXPECT_NE(fromFile.ReadError()->find("sample 2 is missing"), std::string::npos) << *fromFile.ReadError();
+  std::filesystem::remove(file);
+}
+
+TEST(PC2SampleFile, OpeningChecksTheHeaderAgainstTheLengthAsTheWholeReadDoes) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvane_sample_file_short.pc2";
+  WritePC2File(file, TwoByThree());
+  std::filesystem::resize_file(file, 32 + 5 * 12);
+  std::string whole, streamed;
+  try {
+    ReadPC2File(file);
+  } catch (const AppError& e) {
+    whole = e.what();
+  }
+  try {
+    PC2SampleFile f(file);
+  } catch (const AppError& e) {
+    streamed = e.what();
+  }
+  EXPECT_NE(whole.find("truncated PC2 file"), std::string::npos) << whole;
+  EXPECT_EQ(streamed, whole);
+  EXPECT_THROW(PC2SampleFile("/nonexistent/anim.pc2"), AppError);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

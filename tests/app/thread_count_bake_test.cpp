@@ -17,6 +17,14 @@ namespace {
 
 constexpr int kNx = 64, kNy = 48;
 
+// Appends instead of chaining +, which GCC 12 misreports at -O3.
+std::string Numbered(const char* prefix, int k, const char* suffix = "") {
+  std::string s = prefix;
+  s += std::to_string(k);
+  s += suffix;
+  return s;
+}
+
 std::vector<Point3> Wavy(const PolyMeshData& grid) {
   std::vector<Point3> p = grid.positions;
   for (Point3& q : p) q = {0.2f * q.x, 0.2f * q.y, 0.15f * std::sin(0.26f * q.x) * std::cos(0.18f * q.y)};
@@ -52,7 +60,7 @@ class ThreadCountBake : public CliSceneTest {
     const PolyMeshData grid = GridMesh(kNx, kNy);
     const std::vector<Point3> base = Wavy(grid);
     WriteObj("base.obj", grid, base);
-    for (int k = 0; k < 4; ++k) WriteObj("t" + std::to_string(k) + ".obj", grid, Sculpt(base, k));
+    for (int k = 0; k < 4; ++k) WriteObj(Numbered("t", k, ".obj"), grid, Sculpt(base, k));
     PointCacheData anim;
     anim.numPoints = static_cast<int32_t>(base.size());
     anim.numSamples = 3;
@@ -77,7 +85,7 @@ class ThreadCountBake : public CliSceneTest {
                                {"object", object},
                                {"animation", {{"pc2", "anim.pc2"}}},
                                {"selection", {{"level", "vertex"}, {"vertices", selected}, {"soft", soft}}}}});
-    for (int k = 0; k < 4; ++k) nodes.push_back({{"name", "t" + std::to_string(k)}, {"obj", "t" + std::to_string(k) + ".obj"}, {"hidden", true}});
+    for (int k = 0; k < 4; ++k) nodes.push_back({{"name", Numbered("t", k)}, {"obj", Numbered("t", k, ".obj")}, {"hidden", true}});
     return nodes;
   }
 
@@ -134,7 +142,7 @@ TEST_F(ThreadCountBake, EverySurfaceAlgorithmAndChannelKindGivesTheSameBytes) {
                          {"parameters", {{"SurfaceAlgorithm", algorithm}, {"DoMorphBlur", blur}, {"MorphUVDominance", algorithm == 3 ? 1 : 0}}}}},
            {"channels", MixedChannels()},
            {"frames", {{"start", 0}, {"end", 2}}}},
-          "algorithm " + std::to_string(algorithm) + " " + object);
+          Numbered("algorithm ", algorithm, object));
     }
 }
 
@@ -149,7 +157,7 @@ TEST_F(ThreadCountBake, PointCacheTargetsGiveTheSameBytes) {
                                   {"modifier", {{"nodes", json::array({"base"})}, {"parameters", {{"PC2InterpolationType", 1}}}}},
                                   {"channels", channels},
                                   {"frames", {{"start", 0}, {"end", 2}}}},
-                                 "preload " + std::to_string(preload));
+                                 Numbered("preload ", preload));
   }
 }
 

@@ -141,6 +141,17 @@ TEST_F(RolloutTest, UpdateShowsChannelTargetAndVertexCounts) {
   EXPECT_EQ(Text(IDC_CACHING_STATUS), L"All Channels Caching");
 }
 
+TEST_F(RolloutTest, ReplacingATargetRefreshesTheCounters) {
+  Open();
+  AddTarget(Node(L"a1"), 1);
+  AddTarget(Node(L"b1"), 2);
+  FPParams p{FPValue::Node(Node(L"b2")), FPValue::Int(2), FPValue::Int(1)};
+  FPValue ignored;
+  mod->GetInterface(KELVANE_FP_INTERFACE_ID)->Invoke(kvReplaceMorphTarget, 0, ignored, &p);
+  EXPECT_EQ(Text(IDC_CHANNEL_COUNT), L"2");
+  EXPECT_EQ(Text(IDC_TARGET_COUNT), L"2");
+}
+
 TEST_F(RolloutTest, CountersStayWhileNoRolloutIsOpen) {
   AddTarget(Node(L"a1"), 1);
   base->EvalWorldState(0);

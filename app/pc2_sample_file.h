@@ -1,0 +1,29 @@
+#pragma once
+// A PC2 file read one sample at a time: the header is checked against the file's length
+// when it is opened, and each sample is read when it is asked for, so memory does not grow
+// with the number of samples. The file stays open until the reader is destroyed.
+#include <filesystem>
+#include <string>
+
+#include "host/point3.h"
+#include "pointcache/pc2_format.h"
+
+class PC2SampleFile {
+ public:
+  // Throws AppError as ReadPC2File does for a missing, unreadable or malformed file.
+  explicit PC2SampleFile(const std::filesystem::path& path);
+  PC2SampleFile(const PC2SampleFile&) = delete;
+  PC2SampleFile& operator=(const PC2SampleFile&) = delete;
+  ~PC2SampleFile();
+
+  const PC2Header& Header() const { return header_; }
+  const std::string& Name() const { return name_; }
+  // Sample s (0 <= s < numSamples) into out, numPoints points; a non-finite point reads as
+  // the origin. False when the bytes could not be read (the file shrank or failed).
+  bool Read(int s, Point3* out) const;
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  PC2Header header_;
+};
