@@ -5,6 +5,7 @@
 
 #include "app/app_error.h"
 #include "app/channel_lists.h"
+#include "app/frame_range.h"
 #include "app/mask_painting.h"
 #include "app/mesh_builder.h"
 #include "app/nearest_names.h"
@@ -12,6 +13,7 @@
 #include "app/object_points.h"
 #include "app/pc2_animation.h"
 #include "app/pc2_file.h"
+#include "app/unread_settings.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"
 #include "host/wstr.h"
@@ -100,7 +102,11 @@ class Builder {
     } else {
       for (size_t c = 0; c < description_.channels.size(); ++c) AddChannel(description_.channels[c], static_cast<int>(c) + 1);
       SizeChannelLists();
-      for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      for (size_t c = 0; c < description_.channels.size(); ++c) {
+        ApplyChannelDefaults(description_.channels[c], static_cast<int>(c));
+        ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      }
+      built_.warnings = UnreadSettingWarnings(description_);
       ApplyVertexLimit();
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
@@ -285,6 +291,37 @@ class Builder {
       else
         built_.params->SetEntry(s.name, position, s.value, At(s.where));
     }
+  }
+
+  // Defaults the scene reader gives a channel that leaves them out (the parameter block's own
+  // defaults stay as they are): two or more targets get the identity ProgressionCurve, so
+  // weight w reaches progression w; a point-cache target plays its samples over the scene's
+  // frame range.
+  void ApplyChannelDefaults(const ChannelDescription& c, int position) {
+    if (SetsParameter(c, "ProgressionCurve")) return;
+    int enabled = 0;
+    bool pointCache = false;
+    for (const TargetDescription& t : c.targets)
+      if (IsEnabledTarget(t)) {
+        ++enabled;
+        pointCache = !t.pc2.empty();
+      }
+    const std::string where = At(c.where + ".settings.ProgressionCurve (default)");
+    if (enabled >= 2) {
+      built_.params->SetEntry("ProgressionCurve", position, json{{"keys", {{0, 0.0}, {100, 1.0}}}}, where);
+    } else if (enabled == 1 && pointCache) {
+      const int start = description_.startFrame.value_or(0);
+      const int end = description_.endFrame.value_or(LastAnimatedFrame(built_.animationEnds, start));
+      const json keys = end > start ? json{{start, 0.0}, {end, 1.0}} : json{{start, 0.0}};
+      built_.params->SetEntry("ProgressionCurve", position, json{{"keys", keys}}, where);
+    }
+  }
+  bool SetsParameter(const ChannelDescription& c, const std::string& name) const {
+    for (const ParamSetting& s : c.settings)
+      if (s.name == name) return true;
+    for (const ParamSetting& p : description_.parameters)
+      if (p.name == name) return true;
+    return false;
   }
 
   // The limit switches DoVertLimit on; the modifier's parameters come after and may turn it
