@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -147,15 +149,24 @@ class ObjParser {
     else if (keyword == "f") ReadFace(words);
   }
 
+  // Read as a double and rounded to float: a value too small for a float (1e-49, even
+  // 1e-400) is a zero, as the writer meant it, while one too large for a float is refused.
   float Coordinate(std::string_view word) const {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);  // from_chars takes no sign
-    float value = 0.0f;
+    double value = 0.0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error == std::errc::result_out_of_range) Fail("coordinate '" + std::string(word) + "' is not finite");
-    if (error != std::errc() || end != word.data() + word.size())
+    if ((error != std::errc() && error != std::errc::result_out_of_range) || end != word.data() + word.size())
       Fail("coordinate '" + std::string(word) + "' is not a number");
-    if (!std::isfinite(value)) Fail("coordinate '" + std::string(word) + "' is not finite");
-    return value;
+    if (error == std::errc::result_out_of_range) value = Underflows(word) ? 0.0 : HUGE_VAL;
+    if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
+      Fail("coordinate '" + std::string(word) + "' is not finite");
+    return static_cast<float>(value);
+  }
+
+  // Whether a number from_chars found out of range is too small rather than too large.
+  static bool Underflows(std::string_view word) {
+    const std::string text(word);
+    return std::abs(std::strtod(text.c_str(), nullptr)) < 1.0;
   }
 
   // Up to `most` coordinates; the words after them (a weight, a vertex colour) are read

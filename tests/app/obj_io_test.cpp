@@ -52,6 +52,17 @@ TEST(ObjReader, TakesWhatOtherWritersWrite) {
   EXPECT_EQ(m.uvs, (std::vector<Point3>{{0.5f, 0, 0}, {0, 0, 0}}));
 }
 
+TEST(ObjReader, CoordinatesTooSmallForAFloatAreZeros) {
+  // Exporters write near-zeros such as 1.767806e-49; only values too large for a float are
+  // refused.
+  const PolyMeshData m = ParseObjText("v 1.767806e-49 -1e-400 2e-39\nv 3.4e38 -0 1e-45\n", "z.obj");
+  ASSERT_EQ(m.NumVerts(), 2);
+  EXPECT_EQ(m.positions[0].x, 0.0f);
+  EXPECT_EQ(m.positions[0].y, 0.0f);
+  EXPECT_EQ(m.positions[0].z, 2e-39f);
+  EXPECT_EQ(m.positions[1], Point3(3.4e38f, 0.0f, 1e-45f));
+}
+
 TEST(ObjReader, ReadsAFileInBlocksAsItReadsText) {
   // Over 1 MiB, so lines cross the reader's block ends.
   PolyMeshData grid;
