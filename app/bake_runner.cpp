@@ -1,6 +1,7 @@
 #include "app/bake_runner.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "app/app_error.h"
 #include "app/display_capture.h"
@@ -38,6 +39,22 @@ void CreateOutputFolders(const BakeOptions& options) {
   }
 }
 }  // namespace
+
+BakeOptions SceneBakeOptions(const SceneDescription& description, const BuiltScene& built, std::optional<int> start,
+                             std::optional<int> end) {
+  BakeOptions options;
+  options.startFrame = start.value_or(description.startFrame.value_or(0));
+  // The animations' end is only looked at when nothing names the end frame.
+  if (end) options.endFrame = *end;
+  else if (description.endFrame) options.endFrame = *description.endFrame;
+  else options.endFrame = LastAnimatedFrame(built.animationEnds, options.startFrame);
+  options.pc2 = description.pc2Output;
+  options.obj = description.objOutput;
+  options.save = description.saveOutput;
+  options.display = description.displayOutput;
+  options.inputs = InputFiles(description);
+  return options;
+}
 
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
@@ -112,6 +129,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
         if (n == 0) displays.push_back({frame, {}});
         displays.back().nodes.push_back(CaptureNodeDisplay(built, m, os.obj, t));
       }
+      if (options.onFrame) options.onFrame(n, frame, points);
     }
     if (preview) preview->RecordFrame(t);
     // The host keeps every statement and trace line; a long bake does not need them.

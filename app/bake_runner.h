@@ -5,11 +5,14 @@
 // The outputs are all or nothing (app/output_set.h): each goes to a temporary, and all are
 // renamed into place only when every one was written.
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/built_scene.h"
+#include "app/scene_description.h"
 
 struct BakeOptions {
   int startFrame = 0;
@@ -20,7 +23,15 @@ struct BakeOptions {
   std::string viewTitle;
   bool progress = false;  // draw a progress bar on stderr
   std::vector<std::filesystem::path> inputs;  // files the bake read; no output may replace one
+  // Called with each node's result (by its position in BuiltScene::modified) at each frame.
+  std::function<void(size_t node, int frame, std::span<const Point3> points)> onFrame;
 };
+
+// The frame range, outputs and input files of the scene file: start and end as given, else
+// the scene's frames, else from 0 to the last frame of the longest animation below the
+// modifier.
+BakeOptions SceneBakeOptions(const SceneDescription& description, const BuiltScene& built,
+                             std::optional<int> start = std::nullopt, std::optional<int> end = std::nullopt);
 
 struct BakeResult {
   int frames = 0;

@@ -23,10 +23,7 @@
 #include "app/target_builder.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
-#include "app/statement_message.h"
-#include "host/listener.h"
 #include "host/parallel.h"
-#include "host/script_engine.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
 #include "params/param_ids.h"
@@ -150,22 +147,18 @@ int RunBakeCommand(const BakeCommand& command) {
     if (!command.quiet)
       for (const std::string& line : built.callResults) std::printf("%s\n", line.c_str());
 
-    BakeOptions options;
-    options.startFrame = command.start.value_or(description.startFrame.value_or(0));
-    // The animations' end is only looked at when nothing names the end frame.
-    if (command.end) options.endFrame = *command.end;
-    else if (description.endFrame) options.endFrame = *description.endFrame;
-    else options.endFrame = LastAnimatedFrame(built.animationEnds, options.startFrame);
-    if (!command.viewOnly) {
-      options.pc2 = command.pc2 ? command.pc2 : description.pc2Output;
-      options.obj = command.obj ? command.obj : description.objOutput;
-      options.save = command.save ? command.save : description.saveOutput;
-      options.display = command.display ? command.display : description.displayOutput;
+    BakeOptions options = SceneBakeOptions(description, built, command.start, command.end);
+    if (command.viewOnly) {
+      options.pc2 = options.obj = options.save = options.display = std::nullopt;
+    } else {
+      if (command.pc2) options.pc2 = command.pc2;
+      if (command.obj) options.obj = command.obj;
+      if (command.save) options.save = command.save;
+      if (command.display) options.display = command.display;
     }
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();
     options.progress = !command.quiet && isatty(STDERR_FILENO);
-    options.inputs = InputFiles(description);
     if (command.load) options.inputs.push_back(*command.load);
     if (!archive) PrimeReferenceInto(built, routing, primingLog, log);
     const BakeResult result = RunBake(built, options);

@@ -24,10 +24,10 @@ int MessageLog::CountOf(const std::string& line) const {
   return it == entries_.end() ? 0 : it->count;
 }
 
-std::vector<std::string> MessageLog::Lines() const {
+std::vector<std::string> MessageLog::Lines(const std::string& prefix) const {
   std::vector<std::string> out;
   for (const Entry& e : entries_)
-    out.push_back("kelvane: " + e.line + (e.count > 1 ? " (" + std::to_string(e.count) + " times)" : ""));
+    out.push_back(prefix + e.line + (e.count > 1 ? " (" + std::to_string(e.count) + " times)" : ""));
   return out;
 }
 

@@ -15,7 +15,7 @@ class MessageLog {
   int Errors() const { return errors_; }
   int CountOf(const std::string& line) const;
   // "kelvane: LINE" or "kelvane: LINE (N times)", one per distinct line.
-  std::vector<std::string> Lines() const;
+  std::vector<std::string> Lines(const std::string& prefix = "kelvane: ") const;
   void Print(std::FILE* out) const;
   // Adds the lines of `other` that this log does not hold, with their counts.
   void AddUnseen(const MessageLog& other);

@@ -3,6 +3,7 @@
 #include "app/app_error.h"
 #include "app/binary_file.h"
 #include "app/built_scene.h"
+#include "app/channel_lists.h"
 #include "app/crc32.h"
 #include "app/json_text.h"
 #include "host/isave.h"
@@ -194,4 +195,20 @@ bool LoadArchivedLocalData(const ModifierArchive& a, const std::string& node, ke
     return true;
   });
   return found;
+}
+
+void RestoreArchivedModifier(const ModifierArchive& archive, BuiltScene& built) {
+  LoadArchivedModifier(archive, *built.modifier);
+  SizeChannelLists(*built.modifier->pblock2, built.modifier->LDL.Count());
+  json record = json::array();
+  for (const json& r : archive.parameters)
+    if (!r.is_object() || r.value("name", "") != "TargetList") record.push_back(r);
+  built.params->Replay(record, archive.file.string());
+  built.params->Set("LockCaching", 1, archive.file.string());
+  built.channelNames = archive.channelNames;
+  for (const ModifiedNode& m : built.modified) {
+    ModContext* mc = built.ContextOf(m.node);
+    if (mc && !LoadArchivedLocalData(archive, m.name, *built.modifier, *mc))
+      throw AppError(archive.file.string() + ": no saved reference data for node '" + m.name + "'");
+  }
 }

@@ -52,3 +52,9 @@ void LoadArchivedModifier(const ModifierArchive& archive, kelvane& mod);
 // Loads the saved local data of `node` into the context (replacing what it held); false
 // when the archive has none for that node.
 bool LoadArchivedLocalData(const ModifierArchive& archive, const std::string& node, kelvane& mod, ModContext& mc);
+// Restores a built scene's fresh modifier from the archive: its stream, the parameter
+// assignments (one list entry per saved channel; TargetList, which only mirrors target
+// nodes for the script side, left out), LockCaching 1 so the saved shapes drive every
+// evaluation, the channel names, and the reference data of every node it sits on. Throws
+// AppError when the archive lacks a node's reference data.
+void RestoreArchivedModifier(const ModifierArchive& archive, BuiltScene& built);

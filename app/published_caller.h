@@ -26,6 +26,11 @@ class PublishedCaller {
   std::string CallFromJson(const std::string& name, const nlohmann::json& args, const std::string& where,
                            TimeValue t = 0);
 
+  // JSON arguments converted by the function's declared types, with the same checks and
+  // messages as CallFromJson (argument count included). Int array arguments point into
+  // storage this caller keeps.
+  FPParams ConvertArgs(const FPFunctionDef& fn, const nlohmann::json& args, const std::string& where);
+
   const FPFunctionDef& Function(const std::string& name, const std::string& where) const;
   // "AddMorphTarget(target: node, whichChannel: int)".
   static std::string Signature(const FPFunctionDef& fn);

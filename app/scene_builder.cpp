@@ -4,6 +4,8 @@
 #include <set>
 
 #include "app/app_error.h"
+#include "app/channel_lists.h"
+#include "app/frame_range.h"
 #include "app/mask_painting.h"
 #include "app/mesh_builder.h"
 #include "app/nearest_names.h"
@@ -11,6 +13,7 @@
 #include "app/object_points.h"
 #include "app/pc2_animation.h"
 #include "app/pc2_file.h"
+#include "app/unread_settings.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"
 #include "host/wstr.h"
@@ -95,11 +98,15 @@ class Builder {
     BuildNodes();
     ApplyModifier();
     if (archive_) {
-      RestoreFromArchive();
+      RestoreArchivedModifier(*archive_, built_);
     } else {
       for (size_t c = 0; c < description_.channels.size(); ++c) AddChannel(description_.channels[c], static_cast<int>(c) + 1);
       SizeChannelLists();
-      for (size_t c = 0; c < description_.channels.size(); ++c) ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      for (size_t c = 0; c < description_.channels.size(); ++c) {
+        ApplyChannelDefaults(description_.channels[c], static_cast<int>(c));
+        ApplyChannelSettings(description_.channels[c], static_cast<int>(c));
+      }
+      built_.warnings = UnreadSettingWarnings(description_);
       ApplyVertexLimit();
       for (const ParamSetting& p : description_.parameters) built_.params->Set(p.name, p.value, p.where);
       CheckReferenceObject();
@@ -261,25 +268,18 @@ class Builder {
       built_.ops->Call("SetChannelName", {FPValue::Int(channel), FPValue::String(FromUtf8(c.name))}, At(c.where));
   }
 
-  // The script side's bookkeeping: every list parameter holds one entry per channel; a
-  // declared channel is enabled with weight 1 and its lists name its targets.
   void SizeChannelLists() {
     const int channels = static_cast<int>(description_.channels.size());
-    IParamBlock2& block = *built_.modifier->pblock2;
-    for (const ParamDef& d : block.GetDesc()->params)
-      if (d.isTab) block.SetCount(d.id, channels);
+    ::SizeChannelLists(*built_.modifier->pblock2, channels);
     for (int c = 0; c < channels; ++c) {
       const ChannelDescription& description = description_.channels[static_cast<size_t>(c)];
-      const std::string where = At(description.where);
-      built_.params->SetEntry("EnabledList", c, 1, where);
-      built_.params->SetEntry("WeightList", c, 1.0, where);
-      built_.params->SetEntry("NumSubtargets", c, static_cast<int>(description.targets.size()), where);
-      if (!description.name.empty()) built_.params->SetEntry("TargetNames", c, description.name, where);
+      NewChannelEntries entries{c, description.name, static_cast<int>(description.targets.size()), ""};
       for (const TargetDescription& t : description.targets)
         if (!t.node.empty()) {
-          built_.params->SetEntry("TargetList", c, t.node, where);
+          entries.firstNode = t.node;
           break;
         }
+      StartChannelEntries(*built_.params, entries, At(description.where));
     }
   }
 
@@ -291,6 +291,37 @@ class Builder {
       else
         built_.params->SetEntry(s.name, position, s.value, At(s.where));
     }
+  }
+
+  // Defaults the scene reader gives a channel that leaves them out (the parameter block's own
+  // defaults stay as they are): two or more targets get the identity ProgressionCurve, so
+  // weight w reaches progression w; a point-cache target plays its samples over the scene's
+  // frame range.
+  void ApplyChannelDefaults(const ChannelDescription& c, int position) {
+    if (SetsParameter(c, "ProgressionCurve")) return;
+    int enabled = 0;
+    bool pointCache = false;
+    for (const TargetDescription& t : c.targets)
+      if (IsEnabledTarget(t)) {
+        ++enabled;
+        pointCache = !t.pc2.empty();
+      }
+    const std::string where = At(c.where + ".settings.ProgressionCurve (default)");
+    if (enabled >= 2) {
+      built_.params->SetEntry("ProgressionCurve", position, json{{"keys", {{0, 0.0}, {100, 1.0}}}}, where);
+    } else if (enabled == 1 && pointCache) {
+      const int start = description_.startFrame.value_or(0);
+      const int end = description_.endFrame.value_or(LastAnimatedFrame(built_.animationEnds, start));
+      const json keys = end > start ? json{{start, 0.0}, {end, 1.0}} : json{{start, 0.0}};
+      built_.params->SetEntry("ProgressionCurve", position, json{{"keys", keys}}, where);
+    }
+  }
+  bool SetsParameter(const ChannelDescription& c, const std::string& name) const {
+    for (const ParamSetting& s : c.settings)
+      if (s.name == name) return true;
+    for (const ParamSetting& p : description_.parameters)
+      if (p.name == name) return true;
+    return false;
   }
 
   // The limit switches DoVertLimit on; the modifier's parameters come after and may turn it
@@ -319,27 +350,6 @@ class Builder {
   void CheckReferenceObject() {
     INode* ref = built_.modifier->pblock2->GetINode(param::ReferenceObject);
     if (ref) CheckFits(vertexCounts_.at(ToUtf8(ref->GetName())), "the reference object", "modifier.parameters.ReferenceObject");
-  }
-
-  void RestoreFromArchive() {
-    LoadArchivedModifier(*archive_, *built_.modifier);
-    const int channels = built_.modifier->LDL.Count();
-    IParamBlock2& block = *built_.modifier->pblock2;
-    for (const ParamDef& d : block.GetDesc()->params)
-      if (d.isTab) block.SetCount(d.id, channels);
-    // TargetList only mirrors the target nodes for the script side; they are not read here.
-    json record = json::array();
-    for (const json& r : archive_->parameters)
-      if (!r.is_object() || r.value("name", "") != "TargetList") record.push_back(r);
-    built_.params->Replay(record, archive_->file.string());
-    // The saved shapes drive the bake: no target is read again, whatever its settings.
-    built_.params->Set("LockCaching", 1, archive_->file.string());
-    built_.channelNames = archive_->channelNames;
-    for (const ModifiedNode& m : built_.modified) {
-      ModContext* mc = built_.ContextOf(m.node);
-      if (mc && !LoadArchivedLocalData(*archive_, m.name, *built_.modifier, *mc))
-        Fail(archive_->file.string(), "no saved reference data for node '" + m.name + "'");
-    }
   }
 
   const SceneDescription& description_;

@@ -330,3 +330,9 @@ std::vector<fs::path> InputFiles(const SceneDescription& description) {
       if (!t.pc2.empty()) files.push_back(t.pc2);
   return files;
 }
+
+bool IsEnabledTarget(const TargetDescription& target) {
+  if (!target.options.contains("enabled")) return true;
+  const json& e = target.options["enabled"];
+  return e.is_boolean() ? e.get<bool>() : !e.is_number() || e.get<double>() != 0.0;
+}

@@ -94,6 +94,9 @@ struct SceneDescription {
   std::optional<std::filesystem::path> pc2Output, objOutput, saveOutput, displayOutput;
 };
 
+// Whether a target takes part in its channel: its "enabled" option absent, true or non-zero.
+bool IsEnabledTarget(const TargetDescription& target);
+
 // Reads and checks a scene file. Throws AppError with "FILE:LINE:COLUMN: ..." for
 // malformed JSON and "FILE: WHERE: ..." for a value of the wrong shape or an unknown key.
 SceneDescription ReadSceneFile(const std::filesystem::path& path);

@@ -102,6 +102,8 @@ class PainterInterface : public ReferenceMaker {
   // through SystemEndPaintSession.
   void RequestEndSession();
 
+  // True for a node handed over by InitializeNodes and not deleted since.
+  bool HasNode(INode* node) const { return Find(node) != nullptr; }
   // The stroke values of the last sample for the node's points: count entries, 0 where the
   // brush did not reach. nullptr and count 0 for a node without points.
   float* RetrievePointGatherWeights(INode* node, int& count);

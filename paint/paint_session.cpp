@@ -85,6 +85,8 @@ void RefreshPaintData(kelvane& mod) {
   mod.paintTime = GetCOREInterface()->GetTime();
   if (mod.painter) {
     for (INode* node : mod.paintNodes) {
+      // A node deleted during the session is gone from the painter and is not evaluated.
+      if (!mod.painter->HasNode(node)) continue;
       const Tab<Point3> points = WorldPoints(node, mod.paintTime);
       PaintCanvasOf(mod).NodeEvaluated(node, points.Count());
       LoadNodePoints(mod, node, points);

@@ -1,8 +1,11 @@
 // Writes the example scene examples/bent_cylinder: an open cylinder, a sculpted bulge of it
 // (the surface-space target), a PC2 animation that bends the cylinder over 24 frames, and
-// the scene file that puts them together.
+// the scene file that puts them together; for docs/workflows.md also the bulge at half
+// height (an in-between), the bulge growing over five samples (a point-cache target) and a
+// sculpt of the posed mesh at frame 12 (the other scenes of that guide are written by hand).
 //
 //   kelvane_make_example OUTPUT_FOLDER
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,12 +44,13 @@ PolyMeshData Cylinder() {
   return m;
 }
 
-// A round bulge pushed out along the surface normal, centred at angle 0, half height.
-std::vector<Point3> Bulge(const PolyMeshData& base) {
+// A round bulge pushed out along the surface normal, centred at angle 0, half height;
+// `scale` of its full height.
+std::vector<Point3> Bulge(const PolyMeshData& base, float scale = 1.0f) {
   std::vector<Point3> out = base.positions;
   for (Point3& p : out) {
     const float angle = std::atan2(p.y, p.x), dz = p.z - kHeight * 0.5f;
-    const float amount = 0.45f * std::exp(-(angle * angle) / 0.35f - dz * dz / 0.9f);
+    const float amount = scale * 0.45f * std::exp(-(angle * angle) / 0.35f - dz * dz / 0.9f);
     const Point3 normal = Normalize({p.x, p.y, 0.0f});
     p += normal * amount;
   }
@@ -61,13 +65,36 @@ Point3 Bend(const Point3& p, float theta) {
   return {r - (r - p.x) * std::cos(phi), p.y, (r - p.x) * std::sin(phi)};
 }
 
+float BendAngle(int frame) { return 0.5f * kPi * static_cast<float>(frame) / (kFrames - 1); }
+
+// The bulge growing from nothing to its full height over five samples.
+PointCacheData GrowingBulge(const PolyMeshData& base) {
+  PointCacheData cache;
+  cache.numPoints = base.NumVerts();
+  cache.numSamples = 5;
+  for (int s = 0; s < cache.numSamples; ++s)
+    for (const Point3& p : Bulge(base, static_cast<float>(s) / (cache.numSamples - 1))) cache.points.push_back(p);
+  return cache;
+}
+
+// What a rigger sculpts on the pose of frame 12: the inside of the bend, which creases,
+// pushed back out around half height.
+std::vector<Point3> SculptAtFrame12(const PolyMeshData& base) {
+  std::vector<Point3> out;
+  for (const Point3& rest : base.positions) {
+    const float inside = std::max(0.0f, rest.x), dz = rest.z - kHeight * 0.5f;
+    const Point3 outward = Normalize({rest.x, rest.y, 0.0f});
+    out.push_back(Bend(rest + outward * (0.3f * inside * std::exp(-dz * dz / 1.5f)), BendAngle(12)));
+  }
+  return out;
+}
+
 PointCacheData BendAnimation(const PolyMeshData& base) {
   PointCacheData cache;
   cache.numPoints = base.NumVerts();
   cache.numSamples = kFrames;
   for (int f = 0; f < kFrames; ++f) {
-    const float theta = 0.5f * kPi * static_cast<float>(f) / (kFrames - 1);
-    for (const Point3& p : base.positions) cache.points.push_back(Bend(p, theta));
+    for (const Point3& p : base.positions) cache.points.push_back(Bend(p, BendAngle(f)));
   }
   return cache;
 }
@@ -98,6 +125,9 @@ int main(int argc, char** argv) {
     WriteObjFile(dir / "cylinder.obj", cylinder, cylinder.positions);
     WriteObjFile(dir / "bulge.obj", cylinder, Bulge(cylinder));
     WritePC2File(dir / "bend.pc2", BendAnimation(cylinder));
+    WriteObjFile(dir / "bulge_half.obj", cylinder, Bulge(cylinder, 0.5f));
+    WritePC2File(dir / "grow.pc2", GrowingBulge(cylinder));
+    WriteObjFile(dir / "sculpt_0012.obj", cylinder, SculptAtFrame12(cylinder));
     WriteFileAtomically(dir / "scene.json", Scene().dump(2) + "\n");
     std::printf("wrote the example scene to %s\n", dir.string().c_str());
     return kExitOk;

@@ -128,7 +128,7 @@ json MixedChannels() {
     channels.push_back({{"targets", json::array({{{"node", "t0"}}, {{"node", "t1"}}, {{"node", "t2"}}, {{"node", "t3"}}})},
                         {"settings", {{"MorphType", type % 2 == 0 ? 1 : 0}, {"InterpolationType", type}, {"WeightList", kRamp},
                                       {"ProgressionCurve", kCurve}, {"MorphMode", type == 2 ? 1 : 0}, {"MapChannel", 1},
-                                      {"UseStackSelection", type == 1 ? 1 : 0}, {"HermiteTension", 0.2}}}});
+                                      {"UseStackSelection", type == 1 ? 1 : 0}, {"HermiteTension", type == 2 ? 0.2 : 0.0}}}});
   return channels;
 }
 

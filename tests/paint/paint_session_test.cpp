@@ -200,6 +200,10 @@ TEST_F(PaintSessionTest, EveryNodeTheModifierSitsOnIsPainted) {
   Call(kvOpenPaintUI);  // reloads the world points
   ThePainter().Stroke(Dab({104, 4, 0}, 0.5f, 0.5f));
   EXPECT_EQ(Target()->paintMask[44], 0.5f);
+  // A node deleted during the session drops out of it; painting goes on on the other.
+  scene.DeleteNode(second);
+  ThePainter().Stroke(Dab({4, 4, 0}, 0.5f, 0.25f));
+  EXPECT_EQ(Target()->paintMask[44], 0.25f);
 }
 
 TEST_F(PaintSessionTest, CallbacksWriteTheirLinesAndTheSessionEndTellsTheScriptInterface) {

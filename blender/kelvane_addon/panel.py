@@ -1,0 +1,54 @@
+"""The Kelvane panel in the object properties of a mesh."""
+import bpy
+
+from . import module_loader
+
+
+class KELVANE_UL_channels(bpy.types.UIList):
+    def draw_item(self, context, layout, data, item, icon, active_data, active_property, index=0):
+        row = layout.row(align=True)
+        row.prop(item, "enabled", text="")
+        row.prop(item, "target", text="")
+        row.prop(item, "weight", text="")
+        row.prop(item, "morph_type", text="")
+
+
+class KELVANE_PT_object(bpy.types.Panel):
+    bl_label = "Kelvane"
+    bl_space_type = 'PROPERTIES'
+    bl_region_type = 'WINDOW'
+    bl_context = "object"
+
+    @classmethod
+    def poll(cls, context):
+        return context.object is not None and context.object.type == 'MESH'
+
+    def draw(self, context):
+        layout = self.layout
+        settings = context.object.kelvane
+        try:
+            module_loader.kelvane()
+        except module_loader.ModuleMissing as missing:
+            layout.label(text=str(missing), icon='ERROR')
+        layout.prop(settings, "surface_algorithm")
+        row = layout.row()
+        row.template_list("KELVANE_UL_channels", "", settings, "channels", settings, "active_channel", rows=3)
+        buttons = row.column(align=True)
+        buttons.operator("kelvane.channel_add", icon='ADD', text="")
+        buttons.operator("kelvane.channel_remove", icon='REMOVE', text="")
+
+        box = layout.box()
+        box.prop(settings, "use_scene_range")
+        if not settings.use_scene_range:
+            range_row = box.row(align=True)
+            range_row.prop(settings, "frame_start")
+            range_row.prop(settings, "frame_end")
+        box.prop(settings, "pc2_path")
+        box.operator("kelvane.bake", icon='FILE_CACHE')
+
+        row = layout.row()
+        if settings.live:
+            row.operator("kelvane.live", text="Stop live", icon='PAUSE', depress=True).enable = False
+        else:
+            row.operator("kelvane.live", text="Live", icon='PLAY').enable = True
+        layout.operator("kelvane.build_corrective", icon='SCULPTMODE_HLT')
