@@ -67,12 +67,6 @@ bool Matrix3::operator==(const Matrix3& b) const {
   return true;
 }
 
-Point3 operator*(const Point3& p, const Matrix3& a) {
-  return {p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0] + a.m[3][0],
-          p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1] + a.m[3][1],
-          p.x * a.m[0][2] + p.y * a.m[1][2] + p.z * a.m[2][2] + a.m[3][2]};
-}
-
 Point3 VectorTransform(const Matrix3& a, const Point3& p) {
   return {p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0],
           p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1],

@@ -43,7 +43,12 @@ class Matrix3 {
 };
 static_assert(sizeof(Matrix3) == 52, "the transform record is written byte for byte");
 
-Point3 operator*(const Point3& p, const Matrix3& a);
+// Inline: the per-vertex loops call it once per vertex and channel.
+inline Point3 operator*(const Point3& p, const Matrix3& a) {
+  return {p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0] + a.m[3][0],
+          p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1] + a.m[3][1],
+          p.x * a.m[0][2] + p.y * a.m[1][2] + p.z * a.m[2][2] + a.m[3][2]};
+}
 // Rotation/scale part only (no translation), for direction vectors.
 Point3 VectorTransform(const Matrix3& a, const Point3& p);
 // Full inverse of the affine matrix. A singular or non-finite matrix inverts to the
