@@ -20,10 +20,12 @@ class EffectiveValues {
       if (p.name == name && p.value.is_number()) return p.value.get<double>();
     return Default(name);
   }
+  // A scene without channels still has list parameters set as single values: they are
+  // looked up as for a channel with no settings of its own.
   double OfChannel(size_t channel, const std::string& name) const {
-    const ChannelDescription& c = d_.channels[channel];
-    for (const ParamSetting& s : c.settings)
-      if (s.name == name && s.value.is_number()) return s.value.get<double>();
+    if (channel < d_.channels.size())
+      for (const ParamSetting& s : d_.channels[channel].settings)
+        if (s.name == name && s.value.is_number()) return s.value.get<double>();
     for (const ParamSetting& p : d_.parameters)
       if (p.name == name && p.value.is_array() && channel < p.value.size() && p.value[channel].is_number())
         return p.value[channel].get<double>();

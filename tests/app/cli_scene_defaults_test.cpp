@@ -133,6 +133,19 @@ TEST_F(CliSceneDefaults, SettingsTheChosenModesNeverReadAreNamedOnce) {
             "never reads it\n");
 }
 
+TEST_F(CliSceneDefaults, ASceneWithoutChannelsIsCheckedWithoutAChannelToLookAt) {
+  // A list parameter given as a single value and no channel declared: the check of unread
+  // settings once read past the end of the channel list (a crash) before the scene's own
+  // error could be reported.
+  WriteScene({{"nodes", Nodes(false)},
+              {"modifier", {{"nodes", json::array({"grid"})}, {"parameters", {{"MorphMode", 1}}}}},
+              {"frames", {{"start", 0}, {"end", 1}}}});
+  const CliResult r = Run({"bake", "scene.json", "--pc2", "out.pc2", "-q"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("MorphMode has one entry per channel: give an array of 0 values"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out.pc2")));
+}
+
 TEST_F(CliSceneDefaults, AReferencePoseOfAnotherKindIsRefused) {
   WriteScene({{"nodes", Nodes(true)}, {"modifier", {{"nodes", json::array({"grid"})}, {"referencePose", "first"}}}});
   const CliResult r = Run({"bake", "scene.json", "--pc2", "out.pc2"});
