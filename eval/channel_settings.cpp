@@ -42,3 +42,13 @@ ChannelSettings ReadChannelSettings(const TriEvaluation& ev, int cn) {
   ev.trace(L"interpType: %d\n", s.interpolationType);
   return s;
 }
+
+std::vector<vLocalMeshData*> EnabledTargets(const TriEvaluation& ev, const kVaneLocalData& channel) {
+  std::vector<vLocalMeshData*> enabled;
+  for (int k = 0; k < channel.ProgTargs.Count(); ++k) {
+    vLocalMeshData* target = channel.ProgTargs[k];
+    ev.trace(L"LDL[n]->ProgTargs[nnn]->referenceCache.Count(): %d\n", target->referenceCache.Count());
+    if (target->isEnabled == 1) enabled.push_back(target);
+  }
+  return enabled;
+}

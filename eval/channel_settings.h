@@ -1,6 +1,10 @@
 #pragma once
-// The per-channel settings one evaluation reads, in the order it reads them.
+// The per-channel settings one evaluation reads, in the order it reads them, and the
+// channel's enabled targets.
+#include <vector>
+
 #include "eval/tri_evaluation.h"
+#include "model/k_vane_local_data.h"
 
 struct ChannelSettings {
   int enabled = 0;
@@ -30,3 +34,6 @@ ChannelSettings ReadChannelSettings(const TriEvaluation& ev, int cn);
 // A list entry at the evaluation time; def when the entry does not exist.
 int ChannelInt(const TriEvaluation& ev, ParamID id, int cn, int def = 0);
 float ChannelFloat(const TriEvaluation& ev, ParamID id, int cn, float def = 0.0f);
+
+// The channel's enabled targets in list order, with the trace line of every target looked at.
+std::vector<vLocalMeshData*> EnabledTargets(const TriEvaluation& ev, const kVaneLocalData& channel);

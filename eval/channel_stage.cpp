@@ -13,16 +13,6 @@
 
 namespace {
 
-std::vector<vLocalMeshData*> EnabledTargets(const TriEvaluation& ev, const kVaneLocalData& channel) {
-  std::vector<vLocalMeshData*> enabled;
-  for (int k = 0; k < channel.ProgTargs.Count(); ++k) {
-    vLocalMeshData* target = channel.ProgTargs[k];
-    ev.trace(L"LDL[n]->ProgTargs[nnn]->referenceCache.Count(): %d\n", target->referenceCache.Count());
-    if (target->isEnabled == 1) enabled.push_back(target);
-  }
-  return enabled;
-}
-
 StageResult RunChannel(TriEvaluation& ev, int cn) {
   ev.trace(L"Processing Target: %d\n", cn);
   const kVaneLocalData& channel = *ev.mod.LDL[cn];

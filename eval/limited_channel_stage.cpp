@@ -8,16 +8,6 @@
 
 namespace {
 
-std::vector<vLocalMeshData*> EnabledTargets(const TriEvaluation& ev, const kVaneLocalData& channel) {
-  std::vector<vLocalMeshData*> enabled;
-  for (int k = 0; k < channel.ProgTargs.Count(); ++k) {
-    vLocalMeshData* target = channel.ProgTargs[k];
-    ev.trace(L"LDL[n]->ProgTargs[nnn]->referenceCache.Count(): %d\n", target->referenceCache.Count());
-    if (target->isEnabled == 1) enabled.push_back(target);
-  }
-  return enabled;
-}
-
 // The channel's map values of the listed vertices, from the whole mesh's map.
 ChannelMap ListedMapValues(const LimitedEvaluation& le, const ChannelSettings& s) {
   ChannelMap whole = BuildMapValues(*le.ev.incoming, le.fullCount, s);

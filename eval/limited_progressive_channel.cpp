@@ -16,8 +16,6 @@ namespace {
 
 constexpr float kSectionSnap = 0.0001f;
 
-float EntryOr0(const Tab<float>& weights, int v) { return v < weights.Count() ? weights[v] : 0.0f; }
-
 float CurveAt(const IParamBlock2& pb, int cn, TimeValue t) {
   float value = 0.0f;
   Interval scratch = FOREVER;
@@ -60,7 +58,7 @@ class ListedKeys {
       if (!Covers(target)) return false;
     }
     key.position = target.referenceCache[vertex];
-    key.weight = EntryOr0(target.selectionWeights, vertex);
+    key.weight = WeightAt(target.selectionWeights, vertex);
     return true;
   }
 
@@ -133,7 +131,7 @@ void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const Channel
     float m = 1.0f;
     if (!StackAmountOf(ev, s, k, m)) continue;
     if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
-      const float w = EntryOr0(*ev.referenceWeights, k);
+      const float w = WeightAt(*ev.referenceWeights, k);
       m *= s.useReferenceSelection == -1 ? 1.0f - w : w;
       if (m == 0.0f) continue;
     }
@@ -156,7 +154,7 @@ void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const Channel
     if (k == 5) ev.trace(L"whichSectionMode, whereInSection: %d %f\n", win.mode, static_cast<double>(win.u));
     if (k == 0) source.DecideAtFirstPosition(win);
 
-    const Key reference{R[k], EntryOr0(enabled[0]->selectionWeights, v)};
+    const Key reference{R[k], WeightAt(enabled[0]->selectionWeights, v)};
     Key keys[4];
     bool usable = true;
     for (int wi = 0; wi < win.keyCount && usable; ++wi) {

@@ -45,47 +45,6 @@ SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSett
   return SourceResult::kApply;
 }
 
-SourceResult SampleListedPointCache(LimitedEvaluation& le, int cn, vLocalMeshData& target, TargetShape& shape) {
-  TriEvaluation& ev = le.ev;
-  ev.trace(L"Using PointCache\n");
-  if (target.pc2NumPoints != le.fullCount) {
-    ReadPC2Header(target);
-    if (target.pc2NumPoints != le.fullCount) {
-      RunFeedback(L"kvstruct.updateFeedback \"Pointcache vert count does not match, Point cache count:%d vs %d\" "
-                  L"channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
-                  target.pc2NumPoints, le.fullCount, cn, cn);
-      return SourceResult::kSkip;
-    }
-  }
-  const float p = PointCachePosition(ev, cn);
-  shape.sampled.SetCount(ev.N);
-  shape.positions = &shape.sampled;
-  if (target.doPreloadPC2 == 1) {
-    if (!target.pc2Samples && PreloadPC2(target) == -1) {
-      RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:1", L"Pointcache could not preload", cn);
-      RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
-      return SourceResult::kSkip;
-    }
-    if (!target.pc2Samples) {
-      RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
-      return SourceResult::kSkip;
-    }
-    for (int k = 0; k < ev.N; ++k)
-      shape.sampled[k] = SamplePC2Preloaded(target, p, le.Vertex(k), ev.sw.pc2InterpolationType);
-  } else {
-    if (OpenPC2(target) == -1) {
-      RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
-                  L"Per Sample Pointcache could open cache for reading", cn, cn);
-      return SourceResult::kSkip;
-    }
-    for (int k = 0; k < ev.N; ++k) shape.sampled[k] = SamplePC2File(target, p, le.Vertex(k));
-    ClosePC2(target);
-  }
-  shape.fromPointCache = true;
-  shape.position = p;
-  return SourceResult::kApply;
-}
-
 }  // namespace
 
 SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target,
@@ -103,7 +62,8 @@ SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSe
                                                                      : ReadListedFromNode(le, cn, s, target, i, shape);
   if (r != SourceResult::kApply) return r;
   if (target.usePC2 == 1) {
-    const SourceResult pc = SampleListedPointCache(le, cn, target, shape);
+    const SourceResult pc =
+        SamplePointCacheTarget(ev, cn, target, shape, le.fullCount, {le.limit.Addr(0), static_cast<size_t>(le.limit.Count())});
     if (pc != SourceResult::kApply) return pc;
   }
   const int count = shape.positions ? shape.positions->Count() : 0;

@@ -25,16 +25,6 @@ StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, 
   return {false, 0.0f, 1.0f};
 }
 
-namespace {
-
-float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
-
-// Per-vertex resampling of a point-cache target whose progression the stack amount moves.
-struct ProgressionMask {
-  bool active = false;
-  float cv = 0.0f, offset = 0.0f, multiplier = 0.0f;
-};
-
 ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const ChannelSettings& s,
                                     const TargetShape& shape) {
   ProgressionMask pm;
@@ -46,25 +36,22 @@ ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const Chann
   return pm;
 }
 
-// False when the vertex must be skipped (no samples to read it from).
 bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocalMeshData& target,
-                    TargetShape& shape, int k, float s) {
+                    TargetShape& shape, int k, int vertex, float s) {
   const float f = pm.multiplier;
   const float pv = static_cast<float>(HandleProgressionRange((1.0f - f + f * s + pm.offset) * pm.cv, *ev.mod.pblock2, cn));
   if (pv == shape.position) return true;
   if (target.doPreloadPC2 == 1) {
     if (!target.pc2Samples) PreloadPC2(target);
     if (!target.pc2Samples) return false;
-    shape.sampled[k] = SamplePC2Preloaded(target, pv, k, ev.sw.pc2InterpolationType);
+    shape.sampled[k] = SamplePC2Preloaded(target, pv, vertex, ev.sw.pc2InterpolationType);
   } else {
     if (OpenPC2(target) == -1) return false;
-    shape.sampled[k] = SamplePC2File(target, pv, k);
+    shape.sampled[k] = SamplePC2File(target, pv, vertex);
     ClosePC2(target);
   }
   return true;
 }
-
-}  // namespace
 
 namespace {
 
@@ -146,7 +133,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
     for (int k = 0; k < N; ++k) {
       float a = 1.0f, st = 1.0f;
       if (!SingleTargetWeight(pass, k, true, a, st)) continue;
-      if (st != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, st)) continue;
+      if (st != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, k, st)) continue;
       offset.T = shape.positions->data();
       offset.Apply(k, a, offsets[k], working[k]);
     }

@@ -12,6 +12,21 @@ struct TransformChoice {
   const Tab<Matrix3>* stack;
 };
 
+// Entry k of a per-vertex weight list; 0 past its end.
+inline float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
+
+// The per-vertex progression of a point-cache target that the stack amount moves
+// (maskThroughProg on a point-cache shape).
+struct ProgressionMask {
+  bool active = false;
+  float cv = 0.0f, offset = 0.0f, multiplier = 0.0f;
+};
+ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const ChannelSettings& s, const TargetShape& shape);
+// Samples mesh vertex `vertex` again into entry k at the progression its stack amount s
+// gives it; false when there are no samples to read it from (the vertex is skipped).
+bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocalMeshData& target,
+                    TargetShape& shape, int k, int vertex, float s);
+
 // The selection switches: 0 off, -1 one minus the weight, anything else the weight.
 float SelectionFactor(int sw, float w);
 

@@ -24,8 +24,6 @@ double ProgressionOf(const TriEvaluation& ev, int cn, double x) {
 
 namespace {
 
-float WeightAt(const Tab<float>& weights, int k) { return k < weights.Count() ? weights[k] : 0.0f; }
-
 struct Key {
   Point3 position;
   float weight = 0.0f;

@@ -77,17 +77,21 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   return SourceResult::kApply;
 }
 
-SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape) {
+}  // namespace
+
+SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape,
+                                    int meshVertexCount, std::span<const int32_t> vertices) {
   ev.trace(L"Using PointCache\n");
-  if (target.pc2NumPoints != ev.N) {
+  if (target.pc2NumPoints != meshVertexCount) {
     ReadPC2Header(target);
-    if (target.pc2NumPoints != ev.N) {
+    if (target.pc2NumPoints != meshVertexCount) {
       RunFeedback(L"kvstruct.updateFeedback \"Pointcache vert count does not match, Point cache count:%d vs %d\" "
                   L"channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
-                  target.pc2NumPoints, ev.N, cn, cn);
+                  target.pc2NumPoints, meshVertexCount, cn, cn);
       return SourceResult::kSkip;
     }
   }
+  const auto vertexOf = [&vertices](int k) { return vertices.empty() ? k : vertices[static_cast<size_t>(k)]; };
   const float p = PointCachePosition(ev, cn);
   shape.sampled.SetCount(ev.N);
   shape.positions = &shape.sampled;
@@ -102,7 +106,7 @@ SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target,
       return SourceResult::kSkip;
     }
     ParallelForEach(0, ev.N, [&](int k) {
-      shape.sampled[k] = SamplePC2Preloaded(target, p, k, ev.sw.pc2InterpolationType);
+      shape.sampled[k] = SamplePC2Preloaded(target, p, vertexOf(k), ev.sw.pc2InterpolationType);
     });
   } else {
     if (OpenPC2(target) == -1) {
@@ -110,7 +114,8 @@ SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target,
                   L"Per Sample Pointcache could open cache for reading", cn, cn);
       return SourceResult::kSkip;
     }
-    for (int k = 0; k < ev.N; ++k) shape.sampled[k] = SamplePC2File(target, p, k);
+    // Reads from the open file: one thread, in vertex order.
+    for (int k = 0; k < ev.N; ++k) shape.sampled[k] = SamplePC2File(target, p, vertexOf(k));
     ClosePC2(target);
   }
   shape.fromPointCache = true;
@@ -118,7 +123,6 @@ SourceResult SamplePointCache(TriEvaluation& ev, int cn, vLocalMeshData& target,
   return SourceResult::kApply;
 }
 
-}  // namespace
 
 float PointCachePosition(const TriEvaluation& ev, int cn) {
   const float cv = ChannelFloat(ev, param::ProgressionCurve, cn, 0.0f);
@@ -158,7 +162,7 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
                                                                      : ReadFromNode(ev, cn, s, target, i, shape);
   if (r != SourceResult::kApply) return r;
   if (target.usePC2 == 1) {
-    const SourceResult pc = SamplePointCache(ev, cn, target, shape);
+    const SourceResult pc = SamplePointCacheTarget(ev, cn, target, shape, ev.N, {});
     if (pc != SourceResult::kApply) return pc;
   }
   const int count = shape.positions ? shape.positions->Count() : 0;
