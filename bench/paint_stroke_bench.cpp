@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench/bench_grid.h"
 #include "host/scene.h"
 #include "host/tri_object.h"
 #include "model/kelvane.h"
@@ -17,21 +18,10 @@
 
 namespace {
 
+// The benchmarks' grid, flat, so brush positions in the plane reach the points they name.
 Mesh PaintGrid(int side) {
-  Mesh m;
-  m.setNumVerts(side * side);
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) m.verts[j * side + i] = {static_cast<float>(i), static_cast<float>(j), 0.0f};
-  m.setNumFaces(2 * (side - 1) * (side - 1));
-  int f = 0;
-  for (int j = 0; j + 1 < side; ++j)
-    for (int i = 0; i + 1 < side; ++i) {
-      const DWORD a = j * side + i, b = a + 1, c = a + side + 1, d = a + side;
-      m.faces[f].setVerts(a, b, c);
-      m.faces[f++].setEdgeVisFlags(true, true, false);
-      m.faces[f].setVerts(a, c, d);
-      m.faces[f++].setEdgeVisFlags(false, true, true);
-    }
+  Mesh m = BenchGrid(side);
+  for (int v = 0; v < m.getNumVerts(); ++v) m.verts[v].z = 0.0f;
   return m;
 }
 
