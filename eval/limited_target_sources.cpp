@@ -34,7 +34,9 @@ SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSett
     target.paintMask.Fill(1.0f);
     target.paintMaskVertexCount = le.fullCount;
   }
-  target.cachedVertexCount = mesh.getNumVerts();
+  // The count is that of the tables the record holds, the listed vertices: a saved stream
+  // sizes the cache and weight lists by it, so the whole mesh's count would drop them on load.
+  target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
     target.SetReferenceCache(GatherListed(mesh.verts, le.limit));
     shape.positions = &target.referenceCache;

@@ -80,5 +80,19 @@ TEST_F(CliVertexLimit, BadLimitsAreRefusedWithTheirPlace) {
   }
 }
 
+// The saved modifier keeps the list and the listed caches: a bake from it gives the bytes
+// of the bake that saved it.
+TEST_F(CliVertexLimit, SavedModifierBakesTheSameBytes) {
+  for (const json& limit : {json::array({2, 12, 5}), json("selection")}) {
+    WriteLimitedScene(limit, {{"level", "vertex"}, {"vertices", json::array({3, 7})}});
+    const CliResult saved = Run({"bake", "scene.json", "--start", "0", "--end", "1", "--pc2", "a.pc2", "--save", "m.kvm"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const CliResult loaded = Run({"bake", "scene.json", "--start", "0", "--end", "1", "--pc2", "b.pc2", "--load", "m.kvm"});
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_EQ(loaded.err.find("warning"), std::string::npos) << limit << ": " << loaded.err;
+    EXPECT_EQ(ReadText("b.pc2"), ReadText("a.pc2")) << limit;
+  }
+}
+
 }  // namespace
 }  // namespace cli_test
