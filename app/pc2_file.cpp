@@ -100,6 +100,14 @@ std::vector<uint8_t> EncodePC2(const PointCacheData& data) {
   return out;
 }
 
+void CheckPC2SampleRate(float sampleRate, const std::string& name) {
+  if (!(sampleRate > 0.0f)) throw AppError(name + ": the animation's sample rate must be positive");
+}
+
 void WritePC2File(const std::filesystem::path& path, const PointCacheData& data) {
-  WriteFileAtomically(path, EncodePC2(data));
+  const std::vector<uint8_t> bytes = EncodePC2(data);
+  // Nothing is written that the tool would refuse to read back.
+  CheckedPC2Header(bytes, bytes.size(), path.string());
+  CheckPC2SampleRate(data.sampleRate, path.string());
+  WriteFileAtomically(path, bytes);
 }

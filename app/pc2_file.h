@@ -42,5 +42,9 @@ std::vector<uint8_t> EncodePC2(const PointCacheData& data);
 // data's counts, start frame and rate; its points are not read), and the bytes of points.
 std::vector<uint8_t> EncodePC2Header(const PointCacheData& data);
 void EncodePC2Points(std::span<const Point3> points, std::vector<uint8_t>& out);
-// Writes atomically (temporary file, then rename).
+// Refuses a rate an animation cannot play at (0, negative or NaN): AppError "NAME: the
+// animation's sample rate must be positive".
+void CheckPC2SampleRate(float sampleRate, const std::string& name);
+// Writes atomically (temporary file, then rename). Throws AppError, before writing, for data
+// the readers refuse: CheckedPC2Header's refusals and CheckPC2SampleRate's.
 void WritePC2File(const std::filesystem::path& path, const PointCacheData& data);

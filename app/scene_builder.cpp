@@ -191,7 +191,7 @@ class Builder {
         Fail(n.animation->string(), "the animation has " + std::to_string(cache.numPoints) + " points but " +
                                         n.obj.string() + " has " + std::to_string(count) + " vertices");
       if (cache.numSamples < 1) Fail(n.animation->string(), "the animation holds no samples");
-      if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
+      CheckPC2SampleRate(cache.sampleRate, n.animation->string());
       built_.animationEnds.push_back(static_cast<double>(cache.startFrame) +
                                      static_cast<double>(cache.numSamples - 1) * cache.sampleRate);
       auto* animation = new PC2Animation(std::move(file));

@@ -33,7 +33,9 @@ const std::vector<Method>& Methods() {
       {"", "write_pc2",
        "write_pc2(path: str | os.PathLike[str], samples: numpy.typing.ArrayLike, start_frame: float = 0.0, "
        "sample_rate: float = 1.0) -> None",
-       "Writes samples, an (s, n, 3) array, as a PC2 point cache, atomically, as the tool does."},
+       "Writes samples, an (s, n, 3) array, as a PC2 point cache, atomically, as the tool does.\n"
+       "Raises kelvane.Error, writing nothing, for a header the tool would refuse to read: a\n"
+       "non-finite start frame, or a sample rate that is not a positive number."},
       {"PointCache", "samples", "samples(self) -> numpy.ndarray",
        "The samples as an (s, n, 3) float32 array."},
       {"Scene", "__init__", "__init__(self, path: str | os.PathLike[str], load: str | os.PathLike[str] | None = None) -> None",
@@ -72,7 +74,8 @@ const std::vector<Method>& Methods() {
        "add_channel(self, target: numpy.typing.ArrayLike | str | os.PathLike[str], name: str = '', "
        "node: str = '') -> int",
        "Adds a channel whose target is an (n, 3) array (held by a node named node, or\n"
-       "'MESH_target_C_T') or a PC2 file path; enabled, weight 1. Returns its 1-based number."},
+       "'MESH_target_C_T') or a PC2 file path; enabled, weight 1. Returns its 1-based number.\n"
+       "A PC2 file the tool would not read (missing, not a file, malformed) raises kelvane.Error."},
       {"Modifier", "add_target",
        "add_target(self, channel: int, target: numpy.typing.ArrayLike | str | os.PathLike[str], node: str = '') -> None",
        "Appends a progressive target (an array or a PC2 path) to a 1-based channel."},

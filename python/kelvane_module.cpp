@@ -200,9 +200,8 @@ PYBIND11_MODULE(kelvane, m) {
   m.def(
       "write_pc2",
       [](const fs::path& path, py::handle samples, float startFrame, float sampleRate) {
-        using Floats = py::array_t<float, py::array::c_style | py::array::forcecast>;
-        Floats a = Floats::ensure(samples);
-        if (!a || a.ndim() != 3 || a.shape(2) != 3 || a.shape(0) < 1 || a.shape(1) < 1)
+        FloatArray a = FloatsFromPython(samples, "samples");
+        if (a.ndim() != 3 || a.shape(2) != 3 || a.shape(0) < 1 || a.shape(1) < 1)
           throw py::value_error("samples must be an (s, n, 3) array with s and n at least 1");
         PointCacheData c;
         c.numSamples = static_cast<int32_t>(a.shape(0));

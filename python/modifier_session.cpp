@@ -10,6 +10,7 @@
 #include "app/message_routing.h"
 #include "app/modifier_archive.h"
 #include "app/object_points.h"
+#include "app/pc2_sample_file.h"
 #include "host/listener.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"
@@ -45,6 +46,17 @@ Object* NewMeshObject(const PolyMeshData& mesh, bool poly) {
   TriObject* obj = CreateNewTriObject();
   obj->GetMesh() = BuildTriMesh(mesh);
   return obj;
+}
+
+// A point-cache target's file is opened and its header checked as the tool checks it when it
+// reads a scene, so a missing or malformed file is refused here rather than at the first
+// evaluation.
+void CheckPointCacheTarget(const fs::path& pc2, const std::string& where) {
+  try {
+    const PC2SampleFile file(pc2);
+  } catch (const AppError& e) {
+    throw AppError(where + ": " + e.what());
+  }
 }
 
 TimeValue FrameToTicks(double frame) {
@@ -142,6 +154,7 @@ int ModifierSession::AddChannel(const std::vector<Point3>& target, const std::st
 
 int ModifierSession::AddChannel(const fs::path& pc2, const std::string& channelName) {
   Operation op(*this);
+  CheckPointCacheTarget(pc2, "add_channel");
   const int channel = ChannelCount() + 1;
   built_.ops->Call("AddPC2Target", {FPValue::String(FromUtf8(pc2.string())), FPValue::Int(channel)}, "add_channel");
   StartChannel(channel, channelName, "");
@@ -162,6 +175,7 @@ void ModifierSession::AddTarget(int channel, const std::vector<Point3>& target, 
 void ModifierSession::AddTarget(int channel, const fs::path& pc2) {
   Operation op(*this);
   CheckedChannel(channel, "add_target");
+  CheckPointCacheTarget(pc2, "add_target");
   const int before = built_.modifier->LDL[channel - 1]->ProgTargs.Count();
   built_.ops->Call("AddPC2Target", {FPValue::String(FromUtf8(pc2.string())), FPValue::Int(channel)}, "add_target");
   if (built_.modifier->LDL[channel - 1]->ProgTargs.Count() != before + 1)

@@ -30,7 +30,9 @@ class ModifierSession {
   std::vector<Point3> MeshPositions(const std::string& name) const;
 
   // A new channel whose first target is a node of the given positions (named `node`, or
-  // "NAME_target_C_T"), or a point-cache file; returns its 1-based number.
+  // "NAME_target_C_T"), or a point-cache file; returns its 1-based number. A point-cache file
+  // the tool would not read (missing, not a regular file, not a well-formed PC2) is refused
+  // with the tool's message.
   int AddChannel(const std::vector<Point3>& target, const std::string& node, const std::string& channelName);
   int AddChannel(const std::filesystem::path& pc2, const std::string& channelName);
   // Appends a progressive target to channel `channel` (1-based).

@@ -3,31 +3,43 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/wstr.h"
+#include "app/json_text.h"
 #include "host/node.h"
+#include "host/wstr.h"
 
 using nlohmann::json;
 
 namespace {
 [[noreturn]] void Invalid(const std::string& what) { throw py::value_error(what); }
 
-using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
 using IntArray = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
 
-FloatArray FloatsOf(py::handle h, const std::string& what) {
+// The array numpy makes of h. A conversion that fails raises: MemoryError when numpy had no
+// memory for the converted copy, ValueError `refusal` for anything else.
+template <typename Array>
+Array Converted(py::handle h, const std::string& what, const std::string& refusal) {
+  try {
+    return Array(py::reinterpret_borrow<py::object>(h));
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_MemoryError)) Invalid(refusal);
+  }
+  PyErr_SetString(PyExc_MemoryError, (what + ": not enough memory to convert the array").c_str());
+  throw py::error_already_set();
+}
+}  // namespace
+
+FloatArray FloatsFromPython(py::handle h, const std::string& what) {
   if (h.is_none()) Invalid(what + " must be an array, not None");
-  FloatArray a = FloatArray::ensure(h);
-  if (!a) Invalid(what + " must be an array of numbers");
-  return a;
+  return Converted<FloatArray>(h, what, what + " must be an array of numbers");
 }
 
+namespace {
 IntArray IntsOf(py::handle h, const std::string& what) {
-  py::array any = py::array::ensure(h);
-  if (!any) Invalid(what + " must be an array of integers");
+  const py::array any = Converted<py::array>(h, what, what + " must be an array of integers");
   if (any.size() > 0 && !py::isinstance<py::array_t<int64_t>>(any) && any.dtype().kind() != 'i' &&
       any.dtype().kind() != 'u')
     Invalid(what + " must hold integers, not " + std::string(py::str(any.dtype())));
-  return IntArray::ensure(any);
+  return Converted<IntArray>(any, what, what + " must be an array of integers");
 }
 
 // Corner indices of one polygon list, checked against the count they index.
@@ -89,7 +101,7 @@ void Polygons(py::handle faces, py::handle faceSizes, long limit, const std::str
 }  // namespace
 
 std::vector<Point3> PointsFromArray(py::handle array, const std::string& what, long expected) {
-  const FloatArray a = FloatsOf(array, what);
+  const FloatArray a = FloatsFromPython(array, what);
   if (a.ndim() != 2 || a.shape(1) != 3) Invalid(what + " must be an (n, 3) array");
   const long n = static_cast<long>(a.shape(0));
   if (expected >= 0 && n != expected)
@@ -117,7 +129,7 @@ PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle f
   Polygons(faces, faceSizes, mesh.NumVerts(), "faces", mesh.faceSizes, mesh.cornerVerts);
   if (mesh.faceSizes.empty()) Invalid("faces: the mesh has no polygons");
   if (uvs.is_none()) return mesh;
-  const FloatArray a = FloatsOf(uvs, "uvs");
+  const FloatArray a = FloatsFromPython(uvs, "uvs");
   if (a.ndim() != 2 || (a.shape(1) != 2 && a.shape(1) != 3)) Invalid("uvs must be an (n, 2) or (n, 3) array");
   const size_t width = static_cast<size_t>(a.shape(1));
   for (py::ssize_t i = 0; i < a.shape(0); ++i) {
@@ -137,7 +149,9 @@ PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle f
   return mesh;
 }
 
-json JsonFromPython(py::handle value, const std::string& where) {
+namespace {
+// `depth` counts the lists and dicts around value, as the scene reader counts brackets.
+json JsonAt(py::handle value, const std::string& where, int depth) {
   if (value.is_none()) return nullptr;
   if (py::isinstance<py::bool_>(value)) return value.cast<bool>();
   if (py::isinstance<py::str>(value)) return value.cast<std::string>();
@@ -155,22 +169,28 @@ json JsonFromPython(py::handle value, const std::string& where) {
     if (!py::isinstance<py::array>(value)) return value.cast<double>();
   }
   if (py::hasattr(value, "__fspath__")) return py::str(value.attr("__fspath__")()).cast<std::string>();
-  if (py::isinstance<py::array>(value)) return JsonFromPython(value.attr("tolist")(), where);
+  if (py::isinstance<py::array>(value)) return JsonAt(value.attr("tolist")(), where, depth);
+  const bool container = py::isinstance<py::dict>(value) || py::isinstance<py::sequence>(value);
+  if (container && depth >= kMaxJsonDepth)
+    Invalid(where + ": value nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   if (py::isinstance<py::dict>(value)) {
     json out = json::object();
     for (auto [k, v] : value.cast<py::dict>()) {
       if (!py::isinstance<py::str>(k)) throw py::type_error(where + ": dict keys must be strings");
-      out[k.cast<std::string>()] = JsonFromPython(v, where);
+      out[k.cast<std::string>()] = JsonAt(v, where, depth + 1);
     }
     return out;
   }
   if (py::isinstance<py::sequence>(value)) {
     json out = json::array();
-    for (py::handle item : value) out.push_back(JsonFromPython(item, where));
+    for (py::handle item : value) out.push_back(JsonAt(item, where, depth + 1));
     return out;
   }
   throw py::type_error(where + ": cannot pass a value of type " + std::string(py::str(value.get_type().attr("__name__"))));
 }
+}  // namespace
+
+json JsonFromPython(py::handle value, const std::string& where) { return JsonAt(value, where, 0); }
 
 py::object PythonFromValue(const FPValue& v) {
   switch (v.type) {

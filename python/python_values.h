@@ -17,6 +17,12 @@
 
 namespace py = pybind11;
 
+using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
+
+// Any array-like as C-ordered float32 (a copy when it is not one already). Raises ValueError
+// naming `what` for None or what numpy cannot convert, MemoryError when the copy does not fit.
+FloatArray FloatsFromPython(py::handle h, const std::string& what);
+
 // An (n, 3) array of finite numbers (any float or int dtype; converted to float32). Raises
 // ValueError naming `what` for another shape, a non-finite value, or a count other than
 // `expected` (when it is 0 or more).
@@ -33,7 +39,8 @@ PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle f
                             py::handle uvFaces);
 
 // None, bools, ints, floats, strings, paths, sequences, numpy arrays and scalars, and
-// dicts with string keys. Raises TypeError naming `where` for anything else.
+// dicts with string keys. Raises TypeError naming `where` for anything else, and ValueError
+// for lists and dicts nested deeper than scene files may nest (kMaxJsonDepth).
 nlohmann::json JsonFromPython(py::handle value, const std::string& where);
 
 // A published function's result: None, int, float, str, a (x, y, z) tuple, or the node's

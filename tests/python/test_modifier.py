@@ -63,6 +63,59 @@ def test_bad_meshes_raise_value_errors(kwargs, message):
         kelvane.Modifier(positions, **kwargs)
 
 
+def nested_list(depth):
+    value = []
+    for _ in range(depth - 1):
+        value = [value]
+    return value
+
+
+def test_values_nest_as_deep_as_scene_files():
+    mod, _ = grid_modifier()
+    # 100 levels are passed on (the parameter then refuses the shape); 101 and far deeper
+    # are refused before anything recurses that deep.
+    with pytest.raises(kelvane.Error, match=r"set\[0\].keys\[0\]: expected \[frame, value\]"):
+        mod.set("WeightList", [{"keys": nested_list(98)}])
+    for depth in (99, 100_000):
+        with pytest.raises(ValueError, match="set: value nested deeper than 100 levels"):
+            mod.set("WeightList", [{"keys": nested_list(depth)}])
+    looped = []
+    looped.append(looped)
+    with pytest.raises(ValueError, match="call: value nested deeper than 100 levels"):
+        mod.call("GetChannelName", looped)
+
+
+@pytest.mark.parametrize("argument, memory", [("positions", False), ("faces", True), ("positions", True)])
+def test_failed_array_conversions_raise(argument, memory):
+    positions, faces, _ = scene_files.grid()
+    arrays = dict(positions=positions, faces=faces)
+    if memory:
+        # A read-only view of 2**31 + 1 rows whose contiguous copy needs tens of gigabytes.
+        row = arrays[argument][0]
+        arrays[argument] = np.broadcast_to(row, (2**31 + 1, len(row)))
+        with pytest.raises(MemoryError, match=argument + ": not enough memory to convert the array"):
+            kelvane.Modifier(**arrays)
+    else:
+        arrays[argument] = [[1.0, 2.0], [3.0]]
+        with pytest.raises(ValueError, match=argument + " must be an array of numbers"):
+            kelvane.Modifier(**arrays)
+
+
+def test_point_cache_targets_the_tool_would_not_read_are_refused(tmp_path):
+    positions, faces, _ = scene_files.grid()
+    mod = kelvane.Modifier(positions, faces)
+    (tmp_path / "cut.pc2").write_bytes(b"POINTCACHE2\0")
+    for path, message in [(tmp_path / "missing.pc2", "no such file"), (tmp_path, "not a regular file"),
+                          (tmp_path / "cut.pc2", "not a PC2 file")]:
+        with pytest.raises(kelvane.Error, match="add_channel: cannot read .*" + message + "|add_channel: .*" + message):
+            mod.add_channel(path)
+        assert mod.channel_count == 0
+    channel = mod.add_channel(scene_files.bulge(positions))
+    with pytest.raises(kelvane.Error, match="add_target: cannot read .*: no such file"):
+        mod.add_target(channel, tmp_path / "missing.pc2")
+    assert mod.call("GetProgTargetCount", channel) == 1
+
+
 def test_bad_parameter_name_names_the_nearest():
     mod, _ = grid_modifier()
     with pytest.raises(kelvane.Error, match=r"set: unknown parameter 'Weightlist' \(did you mean WeightList\?\)"):

@@ -78,3 +78,15 @@ def test_pc2_round_trip_and_refusals(tmp_path):
     (tmp_path / "short.pc2").write_bytes(b"POINTCACHE2\0")
     with pytest.raises(kelvane.Error):
         kelvane.read_pc2(tmp_path / "short.pc2")
+
+
+@pytest.mark.parametrize("header, message", [
+    (dict(sample_rate=float("nan")), "non-finite start frame or sample rate"),
+    (dict(start_frame=float("inf")), "non-finite start frame or sample rate"),
+    (dict(sample_rate=0.0), "sample rate must be positive"),
+    (dict(sample_rate=-1.0), "sample rate must be positive"),
+])
+def test_write_pc2_refuses_headers_the_tool_refuses(tmp_path, header, message):
+    with pytest.raises(kelvane.Error, match=message):
+        kelvane.write_pc2(tmp_path / "bad.pc2", np.zeros((2, 4, 3)), **header)
+    assert not (tmp_path / "bad.pc2").exists()
