@@ -1,11 +1,14 @@
 #include "app/modifier_archive.h"
 
+#include <algorithm>
+
 #include "app/app_error.h"
 #include "app/binary_file.h"
 #include "app/built_scene.h"
 #include "app/channel_lists.h"
 #include "app/crc32.h"
 #include "app/json_text.h"
+#include "host/chunk_framing.h"
 #include "host/isave.h"
 #include "host/stream_file.h"
 #include "host/wstr.h"
@@ -22,7 +25,8 @@ constexpr USHORT kModifierChunk = 0x4B10;
 constexpr USHORT kInstanceChunk = 0x4B20;
 constexpr USHORT kInstanceNodeChunk = 0x4B21;
 constexpr USHORT kLocalDataChunk = 0x4B22;
-constexpr USHORT kChecksumChunk = 0x4BC5;
+constexpr USHORT kChecksumChunk = 0x4BC6;
+constexpr USHORT kContentChecksumChunk = 0x4BC5;  // files saved before the CRC covered its chunk's header
 constexpr const wchar_t* kIdentity = L"kelvane modifier archive 1";
 
 void WriteStringChunk(ISave& s, USHORT id, const std::wstring& text) {
@@ -49,10 +53,10 @@ void WalkArchive(const ModifierArchive& a, Visit visit) {
   if (r == IO_ERROR) Corrupt(a, "broken chunk framing");
 }
 
-// The last chunk of the file: the CRC-32 of every byte before it.
-std::vector<uint8_t> ChecksumChunk(uint32_t crc) {
+// The last chunk of the file and its CRC-32, little-endian, as its last four bytes.
+std::vector<uint8_t> ChecksumChunk(USHORT id, uint32_t crc) {
   ISave save;
-  save.BeginChunk(kChecksumChunk);
+  save.BeginChunk(id);
   const uint8_t le[4] = {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc >> 16),
                          static_cast<uint8_t>(crc >> 24)};
   ULONG written = 0;
@@ -61,20 +65,28 @@ std::vector<uint8_t> ChecksumChunk(uint32_t crc) {
   return save.Bytes();
 }
 
-// Checks the trailing checksum against the bytes before it and drops it, so the walks
-// below see the archive chunk alone.
+// Checks the trailing checksum and drops it, so the walks below see the archive chunk
+// alone. The chunk's header must be the writer's byte for byte (its length field carries a
+// container bit that no framing check would miss), and the CRC-32 covers every byte before
+// its own four: those of the checksum chunk's header too, or, in files saved before the
+// checksum covered its header, the bytes before the chunk.
 void StripChecksum(ModifierArchive& a) {
-  static const size_t trailerBytes = ChecksumChunk(0).size();
+  static const std::vector<uint8_t> current = ChecksumChunk(kChecksumChunk, 0);
+  static const std::vector<uint8_t> older = ChecksumChunk(kContentChecksumChunk, 0);
+  const size_t trailerBytes = current.size();
   if (a.bytes.size() < trailerBytes) Corrupt(a, "too short to hold a checksum");
   const size_t content = a.bytes.size() - trailerBytes;
-  ILoad trailer(a.bytes.data() + content, trailerBytes);
-  uint8_t le[4] = {0, 0, 0, 0};
-  ULONG read = 0;
-  if (trailer.OpenChunk() != IO_OK || trailer.CurChunkID() != kChecksumChunk || trailer.CurChunkLength() != 4 ||
-      trailer.Read(le, 4, &read) != IO_OK || read != 4)
-    Corrupt(a, "no checksum at its end (damaged, cut short, or saved by an older kelvane)");
+  const uint8_t* trailer = a.bytes.data() + content;
+  const auto headerOf = [trailer](const std::vector<uint8_t>& form) {
+    return std::equal(form.begin(), form.begin() + kChunkHeaderBytes, trailer);
+  };
+  size_t covered = 0;
+  if (headerOf(current)) covered = content + kChunkHeaderBytes;
+  else if (headerOf(older)) covered = content;
+  else Corrupt(a, "no checksum at its end (damaged, cut short, or saved by an older kelvane)");
+  const uint8_t* le = trailer + kChunkHeaderBytes;
   const uint32_t stored = le[0] | uint32_t{le[1]} << 8 | uint32_t{le[2]} << 16 | uint32_t{le[3]} << 24;
-  if (stored != Crc32(std::span<const uint8_t>(a.bytes.data(), content)))
+  if (stored != Crc32(std::span<const uint8_t>(a.bytes.data(), covered)))
     Corrupt(a, "the checksum does not match its content (the file is damaged)");
   a.bytes.resize(content);
 }
@@ -117,8 +129,10 @@ std::vector<uint8_t> EncodeModifierArchive(const BuiltScene& built, const json& 
 }
 
 std::vector<uint8_t> WithArchiveChecksum(std::vector<uint8_t> content) {
-  const std::vector<uint8_t> trailer = ChecksumChunk(Crc32(content));
-  content.insert(content.end(), trailer.begin(), trailer.end());
+  const std::vector<uint8_t> header = ChecksumChunk(kChecksumChunk, 0);
+  content.insert(content.end(), header.begin(), header.begin() + kChunkHeaderBytes);
+  const std::vector<uint8_t> trailer = ChecksumChunk(kChecksumChunk, Crc32(content));
+  content.insert(content.end(), trailer.begin() + kChunkHeaderBytes, trailer.end());
   return content;
 }
 

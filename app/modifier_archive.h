@@ -10,10 +10,13 @@
 //     0x4B02 wide string, JSON {"channels": n, "channelNames": [...], "parameters": [...]}
 //     0x4B10 the modifier stream (kelvane::Save)
 //     0x4B20 one per instance: 0x4B21 wide string node name, 0x4B22 local data stream
-//   0x4BC5 four bytes: CRC-32 (app/crc32.h), little-endian, of every byte before this chunk
+//   0x4BC6 four bytes: CRC-32 (app/crc32.h), little-endian, of every byte before these four
+//          (the archive chunk and this chunk's own header, length field included)
 //
-// A file whose checksum is missing or does not match is refused before anything in it is
-// read.
+// A file whose checksum is missing or does not match, or whose checksum chunk's header is
+// not the writer's byte for byte, is refused before anything in it is read. Files saved
+// before the checksum covered its own header end with chunk 0x4BC5 instead, whose CRC-32
+// covers the bytes before it; they load with the same header check.
 #include <filesystem>
 #include <string>
 #include <vector>

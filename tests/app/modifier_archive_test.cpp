@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_error.h"
+#include "app/crc32.h"
 #include "app/json_text.h"
 #include "app/modifier_archive.h"
 #include "cli_scene_fixture.h"
@@ -11,19 +12,28 @@ using nlohmann::json;
 namespace cli_test {
 namespace {
 
-class ModifierArchiveFile : public CliSceneTest {};
+// The checksum chunk: a 6-byte chunk header and the CRC-32.
+constexpr size_t kTrailerBytes = 10;
+
+class ModifierArchiveFile : public CliSceneTest {
+ protected:
+  // A one-channel scene baked with --save mod.kvs.
+  void WriteSavedScene() {
+    const PolyMeshData grid = GridMesh(4, 4);
+    std::vector<Point3> moved = grid.positions;
+    moved[5].z = 0.5f;
+    WriteObj("base.obj", grid, grid.positions);
+    WriteObj("target.obj", grid, moved);
+    WriteScene({{"nodes", json::array({{{"name", "base"}, {"obj", "base.obj"}}, {{"name", "target"}, {"obj", "target.obj"}}})},
+                {"modifier", {{"nodes", json::array({"base"})}}},
+                {"channels", json::array({{{"name", "lift"}, {"targets", json::array({{{"node", "target"}}})}}})},
+                {"frames", {{"start", 0}, {"end", 0}}}});
+    ASSERT_EQ(Run({"bake", "scene.json", "-q", "--save", "mod.kvs"}).exitCode, 0);
+  }
+};
 
 TEST_F(ModifierArchiveFile, EveryFlippedByteAndEveryCutIsRefused) {
-  const PolyMeshData grid = GridMesh(4, 4);
-  std::vector<Point3> moved = grid.positions;
-  moved[5].z = 0.5f;
-  WriteObj("base.obj", grid, grid.positions);
-  WriteObj("target.obj", grid, moved);
-  WriteScene({{"nodes", json::array({{{"name", "base"}, {"obj", "base.obj"}}, {{"name", "target"}, {"obj", "target.obj"}}})},
-              {"modifier", {{"nodes", json::array({"base"})}}},
-              {"channels", json::array({{{"name", "lift"}, {"targets", json::array({{{"node", "target"}}})}}})},
-              {"frames", {{"start", 0}, {"end", 0}}}});
-  ASSERT_EQ(Run({"bake", "scene.json", "-q", "--save", "mod.kvs"}).exitCode, 0);
+  WriteSavedScene();
   const std::string text = ReadText("mod.kvs");
   const std::vector<uint8_t> good(text.begin(), text.end());
   ASSERT_EQ(ParseModifierArchive(good, "mod.kvs").channelNames, std::vector<std::string>{"lift"});
@@ -39,12 +49,16 @@ TEST_F(ModifierArchiveFile, EveryFlippedByteAndEveryCutIsRefused) {
       EXPECT_EQ(std::string(e.what()).rfind("mod.kvs: not a valid kelvane archive: ", 0), 0u) << e.what();
     }
   };
-  for (size_t at = 0; at < good.size(); at += 1 + good.size() / 400)
+  const auto expectFlipsRefused = [&](const std::vector<uint8_t>& file, size_t at) {
     for (const uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
-      std::vector<uint8_t> bytes = good;
+      std::vector<uint8_t> bytes = file;
       bytes[at] ^= mask;
       expectRefused(bytes, "a flip at byte " + std::to_string(at));
     }
+  };
+  for (size_t at = 0; at < good.size(); at += 1 + good.size() / 400) expectFlipsRefused(good, at);
+  // The checksum chunk itself, byte by byte: id, length (its container bit too) and CRC.
+  for (size_t at = good.size() - kTrailerBytes; at < good.size(); ++at) expectFlipsRefused(good, at);
   for (const size_t keep : {size_t{0}, size_t{5}, good.size() / 2, good.size() - 1}) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep));
     expectRefused(cut, "the first " + std::to_string(keep) + " bytes");
@@ -54,6 +68,23 @@ TEST_F(ModifierArchiveFile, EveryFlippedByteAndEveryCutIsRefused) {
   expectRefused(longer, "a byte appended");
   EXPECT_EQ(refused, tried);
   EXPECT_GT(tried, 1000u);
+}
+
+// Files saved before the checksum covered its own chunk's header end with chunk 0x4BC5 and
+// the CRC-32 of the bytes before it; they still load, and their trailer is checked as closely.
+TEST_F(ModifierArchiveFile, FilesWhoseChecksumCoversTheContentOnlyStillLoad) {
+  WriteSavedScene();
+  const std::string text = ReadText("mod.kvs");
+  std::vector<uint8_t> older(text.begin(), text.end() - kTrailerBytes);
+  const uint32_t crc = Crc32(older);
+  for (const uint8_t b : {uint8_t{0xC5}, uint8_t{0x4B}, uint8_t{10}, uint8_t{0}, uint8_t{0}, uint8_t{0}}) older.push_back(b);
+  for (int shift = 0; shift < 32; shift += 8) older.push_back(static_cast<uint8_t>(crc >> shift));
+  EXPECT_EQ(ParseModifierArchive(older, "old.kvs").channelNames, std::vector<std::string>{"lift"});
+  for (size_t at = older.size() - kTrailerBytes; at < older.size(); ++at) {
+    std::vector<uint8_t> bytes = older;
+    bytes[at] ^= 0x80;
+    EXPECT_THROW(ParseModifierArchive(bytes, "old.kvs"), AppError) << "a flip at byte " << at;
+  }
 }
 
 TEST(JsonText, NestingBeyondTheLimitIsRefusedWithItsPlace) {
