@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kelvane and runs the whole test suite twice: plain, and under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs the Debian packages it needs when they are missing.
+# UndefinedBehaviorSanitizer; then builds the release preset. Installs the Debian packages it
+# needs when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -13,6 +14,11 @@ for preset in default debug-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+# The release preset (optimised, with the benchmarks) is built, not run: its optimiser sees
+# warnings the other two do not, and they are errors.
+echo "== release: configure, build"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzz: replay the corpus and fuzz briefly"
   scripts/fuzz.sh --brief

@@ -28,8 +28,11 @@ class CliSceneDefaults : public CliSceneTest {
     CliSceneTest::SetUp();
     grid = GridMesh(5, 4);
     WriteObj("grid.obj", grid, grid.positions);
+    // Named with append: GCC 12 at -O3 takes "t" + std::string for an overlapping copy (a
+    // false -Wrestrict).
     for (int k = 1; k <= 2; ++k)
-      WriteObj("t" + std::to_string(k) + ".obj", grid, Shifted(grid.positions, 0.5f * static_cast<float>(k), 1));
+      WriteObj(std::string("t").append(std::to_string(k)).append(".obj"), grid,
+               Shifted(grid.positions, 0.5f * static_cast<float>(k), 1));
     // Bent more at every frame: a wave whose height grows along x.
     PointCacheData wave;
     wave.numPoints = grid.NumVerts();
