@@ -45,10 +45,7 @@ class ObjectMorph:
     def evaluate(self, obj, depsgraph, frame, below):
         """The result at frame with positions below, with the weights the evaluated object has
         (its keyed values at that frame)."""
-        if len(below) != len(self.rest):
-            raise MorphError("the mesh below the morph of %s has %d vertices, its own mesh %d; "
-                             "modifiers that change the vertex count cannot sit below it" % (
-                                 obj.name, len(below), len(self.rest)))
+        check_vertex_count(obj, below)
         if self.indices:
             channels = obj.evaluated_get(depsgraph).kelvane.channels
             if len(channels) != len(obj.kelvane.channels):  # not evaluated since channels were added
@@ -64,18 +61,43 @@ def signature(obj):
     return (len(obj.data.vertices), s.surface_algorithm, channels)
 
 
+# Modifiers that make or remove vertices: named when the mesh below Kelvane has another
+# vertex count than the object.
+COUNT_CHANGING = {'ARRAY', 'BEVEL', 'BOOLEAN', 'BUILD', 'DECIMATE', 'EDGE_SPLIT', 'MASK', 'MIRROR', 'MULTIRES',
+                  'NODES', 'REMESH', 'SCREW', 'SKIN', 'SOLIDIFY', 'SUBSURF', 'WELD', 'WIREFRAME', 'OCEAN',
+                  'MESH_SEQUENCE_CACHE', 'PARTICLE_INSTANCE'}
+
+
+def check_vertex_count(obj, below):
+    """Refuses a mesh below Kelvane whose vertices are not the object's, naming the modifiers
+    that may have changed their count."""
+    if len(below) == len(obj.data.vertices):
+        return
+    cache = obj.modifiers.get(CACHE_MODIFIER)
+    stack = list(obj.modifiers)
+    stack = stack[:stack.index(cache)] if cache else stack
+    named = [m.name for m in stack if m.show_viewport and m.type in COUNT_CHANGING]
+    culprit = ", ".join(named) if named else "a modifier"
+    raise MorphError("%s: %s below Kelvane changes the vertex count (%d vertices to %d); Kelvane needs the "
+                     "object's own vertices. Switch it off for the bake, then move it after the Kelvane "
+                     "Mesh Cache in the stack" % (obj.name, culprit, len(obj.data.vertices), len(below)))
+
+
 def below_positions(context, obj):
     """The object's evaluated positions without what Kelvane put on top: its Mesh Cache
-    modifier switched off for the evaluation, the live shape key's contribution taken out."""
+    modifier and the modifiers after it switched off for the evaluation, the live shape
+    key's contribution taken out."""
     cache = obj.modifiers.get(CACHE_MODIFIER)
-    shown = cache.show_viewport if cache else False
-    if shown:
-        cache.show_viewport = False
+    stack = list(obj.modifiers)
+    above = [m for m in stack[stack.index(cache):] if m.show_viewport] if cache else []
+    for m in above:
+        m.show_viewport = False
     try:
         below = mesh_arrays.evaluated_positions(obj, context.evaluated_depsgraph_get())
     finally:
-        if shown:
-            cache.show_viewport = True
+        for m in above:
+            m.show_viewport = True
+    check_vertex_count(obj, below)
     return below - live_contribution(obj)
 
 
