@@ -9,9 +9,10 @@ rm -rf "$work"
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
 
-# Prints the imported module's version and folder, with no path from the caller's setting.
+# Prints the imported package's version and the folder it was found in, with no path from
+# the caller's setting.
 imported() { env -u PYTHONPATH -u PYTHONUSERBASE -u PYTHONNOUSERSITE "$@" "$python" -c \
-  'import os, kelvane; print(kelvane.__version__, os.path.dirname(os.path.realpath(kelvane.__file__)))'; }
+  'import os, kelvane; print(kelvane.__version__, os.path.dirname(os.path.dirname(os.path.realpath(kelvane.__file__))))'; }
 expect() {  # WHAT GOT WANTED
   if [ "$2" != "$3" ]; then echo "$1: got '$2', wanted '$3'" >&2; exit 1; fi
   echo "$1: $2"
