@@ -54,12 +54,14 @@ std::string Detail(const json::exception& e) {
 }
 }  // namespace
 
-json ParseJsonText(const std::string& text, const std::string& name) {
+json ParseJsonText(const std::string& text, const std::string& name) { return ParseJsonText(text, name, nullptr); }
+
+json ParseJsonText(const std::string& text, const std::string& name, const json::parser_callback_t& keep) {
   const size_t deep = TooDeep(text);
   if (deep != std::string::npos)
     throw AppError(Place(text, deep, name) + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   try {
-    return json::parse(text);
+    return json::parse(text, keep);
   } catch (const json::parse_error& e) {
     throw AppError(Place(text, e.byte == 0 ? 0 : e.byte - 1, name) + ": malformed JSON: " + Detail(e));
   } catch (const json::exception& e) {

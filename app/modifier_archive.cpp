@@ -1,6 +1,7 @@
 #include "app/modifier_archive.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/app_error.h"
 #include "app/binary_file.h"
@@ -91,6 +92,21 @@ void StripChecksum(ModifierArchive& a) {
   a.bytes.resize(content);
 }
 
+// The header's JSON with every entry of its "parameters" array handed to `entry`, with its
+// position, as it completes, and then dropped: a saved record may hold millions of
+// assignments, which so stand in memory one at a time.
+json HeaderWithout(const std::string& text, const std::function<void(const json&, size_t)>& entry) {
+  bool inParameters = false;
+  size_t index = 0;
+  return ParseJsonText(text, "header", [&](int depth, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    if (depth == 1 && event == E::key) inParameters = parsed == "parameters";
+    if (!inParameters || depth != 2 || (event != E::object_end && event != E::array_end && event != E::value)) return true;
+    entry(parsed, index++);
+    return false;
+  });
+}
+
 // Reads the instance chunk's node name, leaving the stream inside the instance chunk.
 std::wstring InstanceNode(ILoad& load) {
   std::wstring name;
@@ -153,9 +169,15 @@ ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const fs::path&
         break;
       case kHeaderChunk: {
         if (load.ReadWStringChunk(text) != IO_OK) Corrupt(a, "unreadable header");
+        a.headerText = ToUtf8(text);
+        std::wstring().swap(text);
         json header;
         try {
-          header = ParseJsonText(ToUtf8(text), "header");
+          header = HeaderWithout(a.headerText, [&a](const json& record, size_t) {
+            if (record.is_object() && record.contains("name") && record["name"] == "ReferenceObject" &&
+                record.contains("value") && record["value"].is_string())
+              a.referenceObjects.push_back(record["value"].get<std::string>());
+          });
         } catch (const AppError& e) {
           Corrupt(a, e.what());
         }
@@ -163,7 +185,6 @@ ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const fs::path&
             !header["channels"].is_number_integer() || !header.contains("parameters") || !header["parameters"].is_array())
           Corrupt(a, "malformed header");
         a.channelCount = header["channels"].get<int>();
-        a.parameters = header["parameters"];
         if (header.contains("channelNames") && header["channelNames"].is_array())
           for (const json& n : header["channelNames"]) a.channelNames.push_back(n.is_string() ? n.get<std::string>() : "");
         headed = true;
@@ -214,10 +235,9 @@ bool LoadArchivedLocalData(const ModifierArchive& a, const std::string& node, ke
 void RestoreArchivedModifier(const ModifierArchive& archive, BuiltScene& built) {
   LoadArchivedModifier(archive, *built.modifier);
   SizeChannelLists(*built.modifier->pblock2, built.modifier->LDL.Count());
-  json record = json::array();
-  for (const json& r : archive.parameters)
-    if (!r.is_object() || r.value("name", "") != "TargetList") record.push_back(r);
-  built.params->Replay(record, archive.file.string());
+  HeaderWithout(archive.headerText, [&](const json& r, size_t index) {
+    if (!r.is_object() || !r.contains("name") || r["name"] != "TargetList") built.params->Replay(r, index, archive.file.string());
+  });
   built.params->Set("LockCaching", 1, archive.file.string());
   built.channelNames = archive.channelNames;
   for (const ModifiedNode& m : built.modified) {

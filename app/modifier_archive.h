@@ -34,7 +34,8 @@ struct ModifierArchive {
   std::vector<uint8_t> bytes;
   int channelCount = 0;
   std::vector<std::string> channelNames;
-  nlohmann::json parameters = nlohmann::json::array();
+  std::string headerText;                     // the header's JSON; its parameter record is read as it replays
+  std::vector<std::string> referenceObjects;  // the nodes the record assigns to ReferenceObject
   std::vector<std::string> instanceNodes;  // nodes with saved local data, in file order
 };
 

@@ -108,7 +108,7 @@ void ParamAssigner::Assign(const ParamDef& def, int tab, const json& value, cons
     ok = block_.SetValue(def.id, 0, v, tab);
   }
   if (!ok) Fail(where, "cannot set " + name + (def.isTab ? " entry " + std::to_string(tab) : ""));
-  record_.push_back({{"name", name}, {"tab", tab}, {"value", value}});
+  record_.push_back({&def, tab, value});
 }
 
 void ParamAssigner::CheckRange(const std::string& name, double value, const std::string& where) {
@@ -117,17 +117,20 @@ void ParamAssigner::CheckRange(const std::string& name, double value, const std:
   if (const auto note = OutOfRangeNote(*meaning, value)) outOfRange_.push_back(where + ": " + *note);
 }
 
-void ParamAssigner::Replay(const json& record, const std::string& where) {
-  if (!record.is_array()) Fail(where, "malformed parameter record");
-  for (size_t i = 0; i < record.size(); ++i) {
-    const json& r = record[i];
-    const std::string at = where + " parameter record " + std::to_string(i);
-    if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || !r.contains("tab") ||
-        !r["tab"].is_number_integer() || !r.contains("value"))
-      Fail(at, "malformed parameter record");
-    const ParamDef& def = Find(r["name"].get<std::string>(), at);
-    const int64_t tab = r["tab"].get<int64_t>();
-    if (tab < 0 || tab >= (def.isTab ? block_.Count(def.id) : 1)) Fail(at, "entry outside the parameter's list");
-    Assign(def, static_cast<int>(tab), r["value"], at);
-  }
+json ParamAssigner::Record() const {
+  json record = json::array();
+  for (const Assignment& a : record_)
+    record.push_back({{"name", ToUtf8(a.def->internalName)}, {"tab", a.tab}, {"value", a.value}});
+  return record;
+}
+
+void ParamAssigner::Replay(const json& r, size_t index, const std::string& where) {
+  const std::string at = where + " parameter record " + std::to_string(index);
+  if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || !r.contains("tab") ||
+      !r["tab"].is_number_integer() || !r.contains("value"))
+    Fail(at, "malformed parameter record");
+  const ParamDef& def = Find(r["name"].get<std::string>(), at);
+  const int64_t tab = r["tab"].get<int64_t>();
+  if (tab < 0 || tab >= (def.isTab ? block_.Count(def.id) : 1)) Fail(at, "entry outside the parameter's list");
+  Assign(def, static_cast<int>(tab), r["value"], at);
 }

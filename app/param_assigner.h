@@ -29,8 +29,9 @@ class ParamAssigner {
   void SetEntry(const std::string& name, int tab, const nlohmann::json& value, const std::string& where);
 
   // Every assignment made, in order: [{"name", "tab", "value"}, ...]; Replay repeats them.
-  const nlohmann::json& Record() const { return record_; }
-  void Replay(const nlohmann::json& record, const std::string& where);
+  nlohmann::json Record() const;
+  // Repeats entry `index` of a record.
+  void Replay(const nlohmann::json& entry, size_t index, const std::string& where);
 
   // Internal names of all parameters, in description order.
   std::vector<std::string> Names() const;
@@ -45,6 +46,12 @@ class ParamAssigner {
 
   IParamBlock2& block_;
   Scene& scene_;
-  nlohmann::json record_ = nlohmann::json::array();
+  // Kept without the names a record spells out: a saved modifier may replay millions.
+  struct Assignment {
+    const ParamDef* def;
+    int tab;
+    nlohmann::json value;
+  };
+  std::vector<Assignment> record_;
   std::vector<std::string> outOfRange_;
 };

@@ -141,9 +141,7 @@ class Builder {
   // Nodes read in --load mode: the ones the modifier sits on and those node parameters name.
   std::set<std::string> NeededNodes() const {
     std::set<std::string> needed(description_.modifierNodes.begin(), description_.modifierNodes.end());
-    for (const json& r : archive_->parameters)
-      if (r.is_object() && r.value("name", "") == "ReferenceObject" && r.contains("value") && r["value"].is_string())
-        needed.insert(r["value"].get<std::string>());
+    needed.insert(archive_->referenceObjects.begin(), archive_->referenceObjects.end());
     return needed;
   }
 
@@ -335,6 +333,12 @@ class Builder {
       built_.ops->Call("SetLimitToStackSelection", {}, where);
       return;
     }
+    // The evaluation keeps its working tables per list entry: a list longer than the mesh
+    // (vertices listed again and again) would cost more than evaluating the whole mesh.
+    for (const ModifiedNode& m : built_.modified)
+      if (limit.size() > static_cast<size_t>(vertexCounts_.at(m.name)))
+        Fail(where, std::to_string(limit.size()) + " entries, more than the " + std::to_string(vertexCounts_.at(m.name)) +
+                        " vertices of '" + m.name + "'");
     Tab<int> vertices;
     for (size_t i = 0; i < limit.size(); ++i) {
       const int v = limit[i].get<int>();
