@@ -71,7 +71,7 @@ def build_scene(vertices):
         bpy.ops.kelvane.channel_add()
         arm.kelvane.channels[-1].target = target
     arm.kelvane.active_channel = 0
-    bpy.ops.kelvane.drive_by_bone(armature=rig.name, bone="lower", axis='X')
+    bpy.ops.kelvane.drive_by_bone(armature=rig.name, bone="forearm", axis='X')
     assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
     return arm, rig
 

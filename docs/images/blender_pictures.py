@@ -18,7 +18,7 @@ sys.path[:0] = [MODULE_DIR, os.path.join(HERE, "..", "..", "blender"), os.path.j
 
 # Where the Kelvane panel lies in the Properties editor (the startup layout in an 820 x 1150
 # window, its 3D view made the editor), in pixels from the top.
-PANEL_FROM_TOP, PANEL_HEIGHT = 538, 422
+PANEL_FROM_TOP, PANEL_HEIGHT = 538, 480
 
 import kelvane_addon  # noqa: E402
 import rigged_tube  # noqa: E402
@@ -42,7 +42,7 @@ def elbow_scene():
 def thickness_restored(points, radius=0.25):
     """The sculpt: every point pushed back to the tube's radius from the nearest bone."""
     heads = np.array([[0, 0, 0], [0, 0, 1]], dtype=np.float64)
-    tails = np.array([[0, 0, 1], [0, -1, 1]], dtype=np.float64)  # lower bone bent by 90 degrees about x
+    tails = np.array([[0, 0, 1], [0, -1, 1]], dtype=np.float64)  # the forearm bent by 90 degrees about x
     best, centre = np.full(len(points), np.inf), np.zeros_like(points, dtype=np.float64)
     for head, tail in zip(heads, tails):
         t = np.clip((points - head) @ (tail - head), 0.0, 1.0)
@@ -64,7 +64,7 @@ def corrective(arm, rig):
         bpy.ops.object.mode_set(mode='OBJECT')
     mesh_arrays.set_coordinates(copy.data.vertices, thickness_restored(mesh_arrays.positions(copy.data)))
     assert bpy.ops.kelvane.build_corrective() == {'FINISHED'}
-    assert bpy.ops.kelvane.drive_by_bone(armature=rig.name, bone="lower", axis='X') == {'FINISHED'}
+    assert bpy.ops.kelvane.drive_by_bone(armature=rig.name, bone="forearm", axis='X') == {'FINISHED'}
     assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
 
 
