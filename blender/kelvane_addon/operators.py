@@ -10,6 +10,7 @@ import numpy as np
 from . import correctives, drivers, live, morph
 from .module_loader import ModuleMissing, kelvane
 
+
 def user_errors():
     """What the add-on's work can raise that the user can act on: reported, never a traceback.
     Looked up when an error is caught, since the module (and its Error) loads on first use."""
