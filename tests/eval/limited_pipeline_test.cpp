@@ -160,6 +160,7 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
        }},
       {"point cache moved per vertex by the soft stack selection", [=](TestScene& s) {
          Mesh& m = s.BaseMesh();
+         SelectVertices(m, {1});
          m.setVDataSupport(VDATA_SELECT);
          for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = 0.06f * static_cast<float>(v + 1);
          for (int preload : {1, 0}) {
@@ -480,12 +481,14 @@ TEST(FrameSwitchesTest, OnlyOrthogonalizeOneOrthogonalisesTheFrames) {
 // The limited frame builder takes its edge weights from the mesh it is given at every
 // evaluation, while the whole-mesh one keeps the reference's: under a twist below the
 // modifier the listed vertices part from the whole-mesh result (under rigid motion they
-// agree, see above).
+// agree, see above). Without orthogonalising, the two builders agree bit for bit on the
+// same weights, so the weights alone make the difference.
 TEST(LimitedPipelineTest, ListedFramesTakeTheirEdgeWeightsFromTheMeshBelow) {
   const Mesh base = fixtures::Cylinder(8, 4, 1.0f, 3.0f);
   const Comparison c{"twist", [&](TestScene& s) {
     s.AddChannel({s.AddMeshNode(L"lift", fixtures::Raised(base, 0.5f))});
     s.SetChannelInt(param::MorphType, 0, 1);
+    s.Params().SetValue(param::Orthogonalize, 0, 0);
     s.deformer->deform = [](Mesh& m, TimeValue t) {
       if (t > 0)
         for (Point3& p : m.verts) p = p * RotateZMatrix(0.6f * p.z * p.z);
