@@ -117,6 +117,24 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
   const std::filesystem::path pc2 = folder.Write("shape.pc2", fixtures::EncodePC2Bytes(layout));
 
   auto single = [base](TestScene& s) { return s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))}); };
+  // Vertex 1 selected, the others with soft values rising by step.
+  auto softSelection = [](TestScene& s, float step) {
+    Mesh& m = s.BaseMesh();
+    SelectVertices(m, {1});
+    m.setVDataSupport(VDATA_SELECT);
+    for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = step * static_cast<float>(v + 1);
+  };
+  // Two point-cache channels on the same file, the first preloaded, the second read per sample.
+  auto pointCacheChannels = [pc2](TestScene& s, float progression, float maskMultiplier) {
+    for (int preload : {1, 0}) {
+      vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
+      t->usePC2 = 1;
+      t->doPreloadPC2 = preload;
+      fixtures::SetPC2File(*t, pc2);
+      s.SetChannelFloat(param::ProgressionCurve, 1 - preload, progression);
+      s.SetChannelFloat(param::ProgressionMaskMultiplier, 1 - preload, maskMultiplier);
+    }
+  };
   const std::vector<Comparison> cases = {
       {"object space", [=](TestScene& s) { single(s); }},
       {"surface space after a rigid motion below",
@@ -144,33 +162,12 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
       {"soft stack selection", [=](TestScene& s) {
          single(s);
          s.SetChannelInt(param::UseStackSelection, 0, 1);
-         Mesh& m = s.BaseMesh();
-         SelectVertices(m, {1});
-         m.setVDataSupport(VDATA_SELECT);
-         for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = 0.05f * static_cast<float>(v + 1);
+         softSelection(s, 0.05f);
        }},
-      {"point cache, preloaded and read per sample", [=](TestScene& s) {
-         for (int preload : {1, 0}) {
-           vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
-           t->usePC2 = 1;
-           t->doPreloadPC2 = preload;
-           fixtures::SetPC2File(*t, pc2);
-           s.SetChannelFloat(param::ProgressionCurve, 1 - preload, 0.5f);
-         }
-       }},
+      {"point cache, preloaded and read per sample", [=](TestScene& s) { pointCacheChannels(s, 0.5f, 0.0f); }},
       {"point cache moved per vertex by the soft stack selection", [=](TestScene& s) {
-         Mesh& m = s.BaseMesh();
-         SelectVertices(m, {1});
-         m.setVDataSupport(VDATA_SELECT);
-         for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = 0.06f * static_cast<float>(v + 1);
-         for (int preload : {1, 0}) {
-           vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
-           t->usePC2 = 1;
-           t->doPreloadPC2 = preload;
-           fixtures::SetPC2File(*t, pc2);
-           s.SetChannelFloat(param::ProgressionCurve, 1 - preload, 1.0f);
-           s.SetChannelFloat(param::ProgressionMaskMultiplier, 1 - preload, 1.0f);
-         }
+         softSelection(s, 0.06f);
+         pointCacheChannels(s, 1.0f, 1.0f);
        }},
       {"progressive", [=](TestScene& s) {
          s.AddChannel({s.AddMeshNode(L"t1", Sculpt(base)), s.AddMeshNode(L"t2", fixtures::Raised(Sculpt(base), 1.0f))}, 0.25f);
