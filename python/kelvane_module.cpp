@@ -179,6 +179,7 @@ py::array_t<float> SamplesOf(const PointCacheData& c) {
 PYBIND11_MODULE(_core, m) {
   m.doc() = "Kelvane, the surface-space morph modifier: scene files baked as the kelvane tool does, and the\n"
             "modifier on meshes given as numpy arrays. See docs/python.md.";
+  m.attr("__version__") = KELVANE_VERSION;
   static py::exception<AppError> error(m, "Error");
   py::register_exception_translator([](std::exception_ptr p) {
     try {
