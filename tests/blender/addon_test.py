@@ -183,6 +183,7 @@ def test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs):
             subdivision.show_viewport = False
             bpy.ops.object.modifier_move_to_index(modifier="Subdivision", index=index)
             subdivision.show_viewport = True
+        bpy.context.evaluated_depsgraph_get()
         assert not plain.kelvane.live and "Kelvane Live" not in plain.modifiers
         assert where in plain.kelvane.live_error, plain.kelvane.live_error
         plain.modifiers.remove(subdivision)
