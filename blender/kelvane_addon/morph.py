@@ -1,12 +1,9 @@
 """The kelvane module's modifier built from an object's settings, and its evaluation at a frame
 with the positions below it and the channel weights the object has at that frame."""
-import numpy as np
-
-from . import mesh_arrays
+from . import live_modifier, mesh_arrays
 from .module_loader import kelvane
 
 CACHE_MODIFIER = "Kelvane"  # the Mesh Cache modifier that plays a bake
-LIVE_KEY = "Kelvane"        # the shape key the live mode writes
 
 
 class MorphError(Exception):
@@ -42,47 +39,48 @@ class ObjectMorph:
         self.mod.evaluate(frame, self.rest)
         self.signature = signature(obj)
 
-    def evaluate(self, obj, depsgraph, frame, below):
-        """The result at frame with positions below, with the weights the evaluated object has
-        (its keyed values at that frame)."""
+    def weights(self, obj, depsgraph):
+        """The channel weights the evaluated object has: keyed values at the depsgraph's frame,
+        drivers' results at its pose."""
+        channels = obj.evaluated_get(depsgraph).kelvane.channels
+        if len(channels) != len(obj.kelvane.channels):  # not evaluated since channels were added
+            channels = obj.kelvane.channels
+        return [float(channels[i].weight) for i in self.indices]
+
+    def evaluate(self, frame, below, weights):
+        """The result at frame with positions below and one weight per channel with a target."""
         if len(below) != len(self.rest):
             raise MorphError("the mesh below the morph of %s has %d vertices, its own mesh %d; "
                              "modifiers that change the vertex count cannot sit below it" % (
-                                 obj.name, len(below), len(self.rest)))
+                                 self.obj_name, len(below), len(self.rest)))
         if self.indices:
-            channels = obj.evaluated_get(depsgraph).kelvane.channels
-            if len(channels) != len(obj.kelvane.channels):  # not evaluated since channels were added
-                channels = obj.kelvane.channels
-            self.mod.set("WeightList", [float(channels[i].weight) for i in self.indices])
+            self.mod.set("WeightList", list(weights))
         return self.mod.evaluate(frame, below)
 
 
 def signature(obj):
     """What the modifier is built from; a change means building it again."""
     s = obj.kelvane
-    channels = tuple((c.target.name if c.target else "", c.morph_type, c.enabled) for c in s.channels)
+    channels = tuple((c.target.name if c.target else "", c.target.data.name if c.target else "",
+                      c.morph_type, c.enabled) for c in s.channels)
     return (len(obj.data.vertices), s.surface_algorithm, channels)
 
 
 def below_positions(context, obj):
-    """The object's evaluated positions without what Kelvane put on top: its Mesh Cache
-    modifier switched off for the evaluation, the live shape key's contribution taken out."""
+    """The object's evaluated positions without what Kelvane put on top: what the live
+    modifier received, or the stack evaluated with the bake's Mesh Cache switched off."""
+    depsgraph = context.evaluated_depsgraph_get()
+    live = live_modifier.modifier(obj)
+    if live is not None and live.show_viewport:
+        below = live_modifier.below(obj.evaluated_get(depsgraph))
+        if below is not None:
+            return below
     cache = obj.modifiers.get(CACHE_MODIFIER)
     shown = cache.show_viewport if cache else False
     if shown:
         cache.show_viewport = False
     try:
-        below = mesh_arrays.evaluated_positions(obj, context.evaluated_depsgraph_get())
+        return mesh_arrays.evaluated_positions(obj, context.evaluated_depsgraph_get())
     finally:
         if shown:
             cache.show_viewport = True
-    return below - live_contribution(obj)
-
-
-def live_contribution(obj):
-    """What the live shape key adds to the mesh below it."""
-    keys = obj.data.shape_keys
-    key = keys.key_blocks.get(LIVE_KEY) if keys else None
-    if key is None or key.mute or key.relative_key == key:
-        return np.zeros((len(obj.data.vertices), 3), dtype=np.float32)
-    return (mesh_arrays.coordinates(key.data) - mesh_arrays.coordinates(key.relative_key.data)) * key.value

@@ -12,8 +12,8 @@ import pytest
 import kelvane
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-MODULE_DIR = os.path.dirname(os.path.abspath(kelvane.__file__))
-BUILD_DIR = os.path.dirname(MODULE_DIR)
+PACKAGE_DIR = os.path.dirname(os.path.abspath(kelvane.__file__))
+BUILD_DIR = os.path.dirname(os.path.dirname(PACKAGE_DIR))
 SANITIZED = "LD_PRELOAD" in os.environ
 
 
@@ -67,7 +67,7 @@ def test_shell_commands_of_the_pages(tmp_path):
         assert done.returncode == 0, command + "\n" + done.stdout + done.stderr
         if command.startswith("PYTHONPATH"):
             assert done.stdout == "60\n"
-    assert (site / "kelvane.pyi").exists()
+    assert (site / "kelvane" / "_core.pyi").exists()
     assert (prefix / "share" / "kelvane" / "blender" / "kelvane_addon" / "__init__.py").exists()
     installed = subprocess.run([sys.executable, "-c", "import kelvane; print(kelvane.__file__)"],
                                env=dict(os.environ, PYTHONPATH=str(site)), capture_output=True, text=True)
