@@ -171,6 +171,35 @@ def test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs):
     check("live off", evaluated(plain, 4), bent[4], 0.0)
 
 
+def test_vertex_count_change_below_is_named(positions, faces, uvs):
+    """A Subdivision below Kelvane is named, with what to do; done, the bake runs and the
+    Subdivision after the Kelvane Mesh Cache subdivides the baked shapes."""
+    smooth = mesh_object("smooth", positions, faces, uvs)
+    make_active(smooth)
+    bpy.ops.kelvane.channel_add()
+    smooth.kelvane.channels[0].target = bpy.data.objects["bulge"]
+    settings = smooth.kelvane
+    settings.use_scene_range = False
+    settings.frame_start, settings.frame_end = 0, 2
+    settings.pc2_path = os.path.join(WORK, "smooth.pc2")
+    subdivision = smooth.modifiers.new("Subdivision", 'SUBSURF')
+    try:
+        bpy.ops.kelvane.bake()
+        raise AssertionError("baked through a Subdivision below Kelvane")
+    except RuntimeError as error:
+        message = str(error)
+    count = len(positions)
+    assert ("smooth: Subdivision below Kelvane changes the vertex count (%d vertices to %d)" % (
+        count, len(evaluated(smooth, 0)))) in message, message
+    assert "Move it after Kelvane's modifier in the stack" in message, message
+    subdivision.show_viewport = False
+    assert bpy.ops.kelvane.bake() == {'FINISHED'}
+    bpy.ops.object.modifier_move_to_index(modifier="Subdivision", index=len(smooth.modifiers) - 1)
+    subdivision.show_viewport = True
+    assert bpy.ops.kelvane.bake() == {'FINISHED'}
+    assert len(evaluated(smooth, 1)) > count
+
+
 def test_docs_example():
     """The script of docs/blender.md prints what the page shows."""
     import contextlib
@@ -209,7 +238,7 @@ class Arm:
         make_active(self.obj)
         bpy.ops.kelvane.channel_add()
         self.obj.kelvane.channels[0].target = swell
-        assert bpy.ops.kelvane.drive_by_bone(armature="rig", bone="lower", axis='X') == {'FINISHED'}
+        assert bpy.ops.kelvane.drive_by_bone(armature="rig", bone="forearm", axis='X') == {'FINISHED'}
 
     def shown(self):
         return kelvane_addon.mesh_arrays.evaluated_positions(self.obj, bpy.context.evaluated_depsgraph_get())
@@ -251,7 +280,7 @@ def test_live_on_a_rig_equals_the_tools_bake(arm):
     rig = arm.rig
     for frame, degrees in ((0, 0.0), (4, 90.0)):
         rigged_tube.bend(rig, degrees)
-        rig.keyframe_insert('pose.bones["lower"].rotation_euler', index=0, frame=frame)
+        rig.keyframe_insert('pose.bones["forearm"].rotation_euler', index=0, frame=frame)
     for point in rig.animation_data.action.fcurves[0].keyframe_points:
         point.interpolation = 'LINEAR'
     make_active(arm.obj)
@@ -371,6 +400,7 @@ def main():
     test_bake_plays_back_the_tools_output(positions, faces, uvs)
     test_corrective_reproduces_the_sculpt(positions, faces, uvs)
     test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs)
+    test_vertex_count_change_below_is_named(positions, faces, uvs)
     test_docs_example()
     arm = Arm()
     test_live_on_a_rig_equals_the_tools_bake(arm)
