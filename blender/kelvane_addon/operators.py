@@ -268,7 +268,7 @@ class KELVANE_OT_build_corrective(bpy.types.Operator):
                                                           context.scene.frame_current, self.force)
         except user_errors() as error:
             # The module names its override for scripts; here it is the panel's button.
-            message = str(error).replace("force=True", "Build anyway")
+            message = str(error).replace("force=True builds anyway", "Build anyway builds it")
             if copy is not None:
                 copy.kelvane.sculpt_refusal = message
             self.report({'ERROR'}, message)
