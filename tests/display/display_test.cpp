@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/paint_mask_colours.h"
+#include "paint/paint_mask_colours.h"
 #include "host/poly_object.h"
 #include "host/view_exp.h"
 #include "host/viewport.h"
