@@ -68,19 +68,52 @@ def signature(obj):
 
 def below_positions(context, obj):
     """The object's evaluated positions without what Kelvane put on top: what the live
-    modifier received, or the stack evaluated with the bake's Mesh Cache switched off."""
+    modifier received, or the stack evaluated with the bake's Mesh Cache and the modifiers
+    after it switched off. Refused when they are not the object's own vertices."""
     depsgraph = context.evaluated_depsgraph_get()
     live = live_modifier.modifier(obj)
+    below = None
     if live is not None and live.show_viewport:
         below = live_modifier.below(obj.evaluated_get(depsgraph))
-        if below is not None:
-            return below
+    if below is None:
+        below = _evaluated_below_bake(context, obj)
+    check_vertex_count(obj, below)
+    return below
+
+
+def _evaluated_below_bake(context, obj):
     cache = obj.modifiers.get(CACHE_MODIFIER)
-    shown = cache.show_viewport if cache else False
-    if shown:
-        cache.show_viewport = False
+    stack = list(obj.modifiers)
+    above = [m for m in stack[stack.index(cache):] if m.show_viewport] if cache else []
+    for m in above:
+        m.show_viewport = False
     try:
         return mesh_arrays.evaluated_positions(obj, context.evaluated_depsgraph_get())
     finally:
-        if shown:
-            cache.show_viewport = True
+        for m in above:
+            m.show_viewport = True
+
+
+# Modifiers that make or remove vertices: named when the mesh below Kelvane has another
+# vertex count than the object.
+COUNT_CHANGING = {'ARRAY', 'BEVEL', 'BOOLEAN', 'BUILD', 'DECIMATE', 'EDGE_SPLIT', 'MASK', 'MIRROR', 'MULTIRES',
+                  'NODES', 'REMESH', 'SCREW', 'SKIN', 'SOLIDIFY', 'SUBSURF', 'WELD', 'WIREFRAME', 'OCEAN',
+                  'MESH_SEQUENCE_CACHE', 'PARTICLE_INSTANCE'}
+
+
+def check_vertex_count(obj, below):
+    """Refuses a mesh below Kelvane whose vertices are not the object's, naming the modifiers
+    below Kelvane's own (its Mesh Cache, its live modifier) that may have changed their count."""
+    if len(below) == len(obj.data.vertices):
+        return
+    own = {m.name for m in (obj.modifiers.get(CACHE_MODIFIER), live_modifier.modifier(obj)) if m is not None}
+    named = []
+    for m in obj.modifiers:
+        if m.name in own:
+            break
+        if m.show_viewport and m.type in COUNT_CHANGING:
+            named.append(m.name)
+    raise MorphError("%s: %s below Kelvane changes the vertex count (%d vertices to %d); Kelvane needs the "
+                     "object's own vertices. Move it after Kelvane's modifier in the stack (for the first "
+                     "bake, switch it off)" % (obj.name, ", ".join(named) or "a modifier",
+                                                len(obj.data.vertices), len(below)))

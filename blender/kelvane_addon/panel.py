@@ -8,9 +8,10 @@ class KELVANE_UL_channels(bpy.types.UIList):
     def draw_item(self, context, layout, data, item, icon, active_data, active_property, index=0):
         row = layout.row(align=True)
         row.prop(item, "enabled", text="")
-        row.prop(item, "target", text="")
-        row.prop(item, "weight", text="")
-        row.prop(item, "morph_type", text="")
+        # The target's name gets most of the row; a weight needs only a few digits.
+        split = row.split(factor=0.72, align=True)
+        split.prop(item, "target", text="")
+        split.prop(item, "weight", text="")
 
 
 class KELVANE_PT_object(bpy.types.Panel):
@@ -33,13 +34,16 @@ class KELVANE_PT_object(bpy.types.Panel):
         if settings.sculpt_source is not None:
             self.draw_sculpt(layout, settings)
             return
-        layout.prop(settings, "surface_algorithm")
+        # Labels on their own rows: beside a field they are cut at the editor's default width.
+        layout.label(text="Surface algorithm")
+        layout.prop(settings, "surface_algorithm", text="")
         row = layout.row()
         row.template_list("KELVANE_UL_channels", "", settings, "channels", settings, "active_channel", rows=3)
         buttons = row.column(align=True)
         buttons.operator("kelvane.channel_add", icon='ADD', text="")
         buttons.operator("kelvane.channel_remove", icon='REMOVE', text="")
         if 0 <= settings.active_channel < len(settings.channels):
+            layout.row().prop(settings.channels[settings.active_channel], "morph_type", expand=True)
             driver = drivers.driver_of(context.object, settings.active_channel)
             if driver is not None:
                 rig, bone, axis = driver
