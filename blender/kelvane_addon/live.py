@@ -138,8 +138,10 @@ def _after_save(*args):
 
 
 @persistent
-def _after_load_or_undo(*args):
-    # The data may differ from what the states were computed from: recompute at the next update.
+def _after_load(*args):
+    # Another file (or this one reverted): its targets may differ from those the states were
+    # built from under the same names. An undo needs nothing here: the meshes it changes come
+    # as geometry updates, which rebuild the morphs that use them.
     _states.clear()
     for scene in bpy.data.scenes:
         for obj in _live_objects(scene):
@@ -151,9 +153,7 @@ _HANDLERS = (
     ("depsgraph_update_post", _on_evaluated),
     ("save_pre", _before_save),
     ("save_post", _after_save),
-    ("load_post", _after_load_or_undo),
-    ("undo_post", _after_load_or_undo),
-    ("redo_post", _after_load_or_undo),
+    ("load_post", _after_load),
 )
 
 
