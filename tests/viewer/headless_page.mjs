@@ -47,6 +47,10 @@ export async function openPage(browser, file) {
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto('file://' + file);
-  await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  try {
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  } catch (e) {
+    throw new Error(`${file} never became ready: ${e.message}\npage errors: ${JSON.stringify(errors)}`);
+  }
   return { page, errors, network, context };
 }

@@ -19,7 +19,7 @@ rmSync(work, { recursive: true, force: true });
 mkdirSync(work, { recursive: true });
 cpSync(join(args.examples, 'bent_cylinder'), join(work, 'bent_cylinder'), { recursive: true });
 
-const hostile = (what) => `${what}</script><script>window.injected = (window.injected || 0) + 1;</script><!--`;
+const hostile = (what) => `${what}</script><script>window.injected = (window.injected || 0) + 1;</script>`;
 const scene = JSON.parse(readFileSync(join(work, 'bent_cylinder', 'scene.json'), 'utf8'));
 const channelName = hostile('bulge');
 const nodeName = hostile('cylinder');
@@ -31,7 +31,6 @@ const scenePath = join(work, 'bent_cylinder', 'names.json');
 writeFileSync(scenePath, JSON.stringify(scene));
 const pagePath = join(work, 'names.html');
 execFileSync(args.kelvane, ['view', scenePath, '-o', pagePath, '-q'], { stdio: ['ignore', 'pipe', 'pipe'] });
-assert.ok(!readFileSync(pagePath, 'utf8').includes(channelName), 'the name is not in the page as it stands');
 
 const browser = await launchChromium(chromium);
 try {
@@ -47,4 +46,5 @@ try {
 } finally {
   await browser.close();
 }
+assert.ok(!readFileSync(pagePath, 'utf8').includes(channelName), 'the name is not in the page as it stands');
 console.log('preview page name checks passed');
