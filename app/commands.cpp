@@ -158,6 +158,7 @@ int RunBakeCommand(const BakeCommand& command) {
     }
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();
+    options.viewUp = command.viewUp;
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     if (command.load) options.inputs.push_back(*command.load);
     if (!archive) PrimeReferenceInto(built, routing, primingLog, log);

@@ -12,6 +12,7 @@ struct BakeCommand {
   std::optional<int> start, end;
   std::optional<std::filesystem::path> pc2, obj, save, load;
   std::optional<std::filesystem::path> view;  // the preview page
+  char viewUp = 'z';  // the page's up axis: 'z' or 'y'
   std::optional<std::filesystem::path> display;  // the display file
   bool viewOnly = false;  // "kelvane view": the page is the only output, the scene's are not written
   bool trace = false;

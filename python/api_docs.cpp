@@ -222,7 +222,7 @@ std::string StubText() {
     out += (first ? "\"" : ", \"") + ToUtf8(fn.internal_name) + "\"";
     first = false;
   }
-  out += "]\n\nclass Error(Exception): ...\n\n";
+  out += "]\n\n__version__: str\n\nclass Error(Exception): ...\n\n";
   std::string owner = "";
   auto open = [&](const std::string& cls) {
     if (cls == owner) return;

@@ -1,5 +1,5 @@
 #pragma once
-// The module's docstrings and its type stubs (kelvane.pyi), made from one place: the
+// The module's docstrings and its type stubs (kelvane/_core.pyi), made from one place: the
 // methods' Python signatures and texts below, and the tool's own tables for the rest (the
 // parameter block description for parameter names and kinds, the KelvaneOps descriptor
 // for the published functions with their argument names and types).

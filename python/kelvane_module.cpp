@@ -1,5 +1,6 @@
-// The Python module "kelvane": the tool's scenes and bake, and the modifier on meshes given
-// as numpy arrays. The tool's errors arrive as kelvane.Error with the tool's text.
+// The compiled part of the Python module "kelvane" (kelvane._core, re-exported by the
+// package): the tool's scenes and bake, and the modifier on meshes given as numpy arrays.
+// The tool's errors arrive as kelvane.Error with the tool's text.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -175,9 +176,10 @@ py::array_t<float> SamplesOf(const PointCacheData& c) {
 }
 }  // namespace
 
-PYBIND11_MODULE(kelvane, m) {
+PYBIND11_MODULE(_core, m) {
   m.doc() = "Kelvane, the surface-space morph modifier: scene files baked as the kelvane tool does, and the\n"
             "modifier on meshes given as numpy arrays. See docs/python.md.";
+  m.attr("__version__") = KELVANE_VERSION;
   static py::exception<AppError> error(m, "Error");
   py::register_exception_translator([](std::exception_ptr p) {
     try {

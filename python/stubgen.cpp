@@ -1,4 +1,4 @@
-// Writes the kelvane module's type stubs (kelvane.pyi) to the path given.
+// Writes the type stubs of the kelvane module's compiled part (kelvane/_core.pyi) to the path given.
 #include <cstdio>
 
 #include "python/api_docs.h"

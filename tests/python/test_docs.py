@@ -2,18 +2,20 @@
 import contextlib
 import io
 import os
+import pathlib
 import re
 import shutil
 import subprocess
 import sys
+import sysconfig
 
 import pytest
 
 import kelvane
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-MODULE_DIR = os.path.dirname(os.path.abspath(kelvane.__file__))
-BUILD_DIR = os.path.dirname(MODULE_DIR)
+PACKAGE_DIR = os.path.dirname(os.path.abspath(kelvane.__file__))
+BUILD_DIR = os.path.dirname(os.path.dirname(PACKAGE_DIR))
 SANITIZED = "LD_PRELOAD" in os.environ
 
 
@@ -49,7 +51,8 @@ def test_shell_commands_of_the_pages(tmp_path):
     installing into a scratch prefix and home."""
     prefix, home = tmp_path / "prefix", tmp_path / "home"
     env = dict(os.environ, HOME=str(home))
-    site = prefix / "lib" / ("python%d.%d" % sys.version_info[:2]) / "dist-packages"
+    # Where cmake --install puts the module for a prefix that is no Python's own.
+    site = pathlib.Path(sysconfig.get_path("platlib", "posix_prefix", vars={"base": str(prefix), "platbase": str(prefix)}))
     shown = commands("python.md") + commands("blender.md")
     assert "cmake --install build/default --prefix /usr/local" in shown
     for command in shown:
@@ -67,7 +70,7 @@ def test_shell_commands_of_the_pages(tmp_path):
         assert done.returncode == 0, command + "\n" + done.stdout + done.stderr
         if command.startswith("PYTHONPATH"):
             assert done.stdout == "60\n"
-    assert (site / "kelvane.pyi").exists()
+    assert (site / "kelvane" / "_core.pyi").exists()
     assert (prefix / "share" / "kelvane" / "blender" / "kelvane_addon" / "__init__.py").exists()
     installed = subprocess.run([sys.executable, "-c", "import kelvane; print(kelvane.__file__)"],
                                env=dict(os.environ, PYTHONPATH=str(site)), capture_output=True, text=True)

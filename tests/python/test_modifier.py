@@ -154,7 +154,7 @@ def test_build_target_reproduces_the_sculpt():
 
 
 def test_stubs_and_docstrings_come_from_the_tables():
-    stub_path = os.path.join(os.path.dirname(kelvane.__file__), "kelvane.pyi")
+    stub_path = os.path.join(os.path.dirname(kelvane.__file__), "_core.pyi")
     with open(stub_path) as f:
         tree = ast.parse(f.read())
     classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}

@@ -33,8 +33,8 @@ export function launchChromium(chromium) {
 }
 
 // Opens a page file offline and waits until the page says it is ready.
-export async function openPage(browser, file) {
-  const context = await browser.newContext({ offline: true, viewport: { width: 900, height: 600 } });
+export async function openPage(browser, file, viewport = { width: 900, height: 600 }) {
+  const context = await browser.newContext({ offline: true, viewport });
   const network = [];
   await context.route('**/*', (route) => {
     const url = route.request().url();
