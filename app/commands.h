@@ -42,6 +42,14 @@ struct ExtractTargetCommand {
   bool quiet = false;
 };
 int RunExtractTargetCommand(const ExtractTargetCommand& command);
+// "kelvane join PART... -o WHOLE": the PC2 parts of a split bake as one file.
+struct JoinCommand {
+  std::vector<std::filesystem::path> parts;
+  std::filesystem::path output;
+  bool quiet = false;
+};
+int RunJoinCommand(const JoinCommand& command);
+
 // "kelvane params [NAME...]": id, internal name, type, default, meaning and valid values
 // of every parameter, or of the named ones.
 int RunParamsCommand(const std::vector<std::string>& names = {}, std::FILE* out = stdout);

@@ -109,6 +109,12 @@ int main(int argc, char** argv) {
   extractCmd->add_option("--node", extract.node, "the node whose mesh the OBJ takes (when the modifier sits on several)");
   extractCmd->add_flag("-q,--quiet", extract.quiet, "do not name the file written");
 
+  JoinCommand join;
+  CLI::App* joinCmd = app.add_subcommand("join", "join the PC2 parts of a split bake into one PC2 file");
+  joinCmd->add_option("parts", join.parts, "the parts, in frame order")->required();
+  joinCmd->add_option("-o,--output", join.output, "the PC2 file to write")->required();
+  joinCmd->add_flag("-q,--quiet", join.quiet, "do not name the file written");
+
   if (IsUnknownCommand(app, argc, argv)) return kExitUsage;
   try {
     app.parse(argc, argv);
@@ -128,6 +134,7 @@ int main(int argc, char** argv) {
     return RunBuildTargetCommand(build);
   }
   if (*extractCmd) return RunExtractTargetCommand(extract);
+  if (*joinCmd) return RunJoinCommand(join);
   if (*bakeCmd) {
     if (start->count()) bake.start = startFrame;
     if (end->count()) bake.end = endFrame;

@@ -34,6 +34,11 @@ const std::vector<Method>& Methods() {
        "write_pc2(path: str | os.PathLike[str], samples: numpy.typing.ArrayLike, start_frame: float = 0.0, "
        "sample_rate: float = 1.0) -> None",
        "Writes samples, an (s, n, 3) array, as a PC2 point cache, atomically, as the tool does."},
+      {"", "join_pc2",
+       "join_pc2(parts: Sequence[str | os.PathLike[str]], output: str | os.PathLike[str]) -> None",
+       "Joins the PC2 parts of one mesh, in frame order, into one PC2 file, as `kelvane join`\n"
+       "does: the parts of a split bake give exactly the whole bake's file. Raises Error naming\n"
+       "the part for another vertex count or sample rate, a gap or an overlap; writes atomically."},
       {"PointCache", "samples", "samples(self) -> numpy.ndarray",
        "The samples as an (s, n, 3) float32 array."},
       {"Scene", "__init__", "__init__(self, path: str | os.PathLike[str], load: str | os.PathLike[str] | None = None) -> None",

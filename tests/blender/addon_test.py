@@ -238,7 +238,7 @@ class Arm:
         make_active(self.obj)
         bpy.ops.kelvane.channel_add()
         self.obj.kelvane.channels[0].target = swell
-        assert bpy.ops.kelvane.drive_by_bone(armature="rig", bone="lower", axis='X') == {'FINISHED'}
+        assert bpy.ops.kelvane.drive_by_bone(armature="rig", bone="forearm", axis='X') == {'FINISHED'}
 
     def shown(self):
         return kelvane_addon.mesh_arrays.evaluated_positions(self.obj, bpy.context.evaluated_depsgraph_get())
@@ -280,7 +280,7 @@ def test_live_on_a_rig_equals_the_tools_bake(arm):
     rig = arm.rig
     for frame, degrees in ((0, 0.0), (4, 90.0)):
         rigged_tube.bend(rig, degrees)
-        rig.keyframe_insert('pose.bones["lower"].rotation_euler', index=0, frame=frame)
+        rig.keyframe_insert('pose.bones["forearm"].rotation_euler', index=0, frame=frame)
     for point in rig.animation_data.action.fcurves[0].keyframe_points:
         point.interpolation = 'LINEAR'
     make_active(arm.obj)
