@@ -243,6 +243,9 @@ class KELVANE_OT_build_corrective(bpy.types.Operator):
                       "another selected sculpt of the active object as posed at this frame")
     bl_options = {'REGISTER', 'UNDO'}
 
+    force: bpy.props.BoolProperty(name="Build anyway", default=False, options={'SKIP_SAVE'},
+                                  description="Build even when the sculpt does not seem to lie on the pose")
+
     @classmethod
     def poll(cls, context):
         return _sculpt_copy(context) is not None or (
@@ -258,13 +261,17 @@ class KELVANE_OT_build_corrective(bpy.types.Operator):
         try:
             if copy is not None:
                 obj = copy.kelvane.sculpt_source
-                target = correctives.build_from_copy(context, copy)
+                target = correctives.build_from_copy(context, copy, self.force)
             else:
                 obj = context.object
                 target = correctives.build_from_selection(context, obj, self.sculpt_of(context),
-                                                          context.scene.frame_current)
+                                                          context.scene.frame_current, self.force)
         except user_errors() as error:
-            self.report({'ERROR'}, str(error))
+            # The module names its override for scripts; here it is the panel's button.
+            message = str(error).replace("force=True builds anyway", "Build anyway builds it")
+            if copy is not None:
+                copy.kelvane.sculpt_refusal = message
+            self.report({'ERROR'}, message)
             return {'CANCELLED'}
         self.report({'INFO'}, "Kelvane: %s is a corrective of %s" % (target.name, obj.name))
         return {'FINISHED'}
