@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "display/paint_mask_colours.h"
 #include "frames/surface_algorithm.h"
 #include "host/poly_object.h"
 #include "host/view_exp.h"
 #include "host/viewport.h"
+#include "paint/paint_mask_colours.h"
 #include "paint/paint_session.h"
 #include "support/mesh_fixtures.h"
 #include "script/ikelvane_fp.h"
@@ -263,7 +263,9 @@ TEST_F(MaskColourTest, WhilePaintingDisplayPaintDecides) {
     s.Params().SetValue(param::DisplayPaint, 0, 0);
     EXPECT_FALSE(s.Evaluate().mapSupport(0)) << limited;
     s.Params().SetValue(param::DisplayPaint, 0, 1);
-    EXPECT_EQ(s.Evaluate().mapVerts(0)[0], Point3(0.75f, 0.75f, 0.75f)) << limited;
+    const Mesh& shown = s.Evaluate();
+    ASSERT_EQ(shown.getNumMapVerts(0), 9) << limited;
+    EXPECT_EQ(shown.mapVerts(0)[0], Point3(0.75f, 0.75f, 0.75f)) << limited;
   }
 }
 
