@@ -1,0 +1,78 @@
+"""A Dask scheduler and workers started as separate processes on the loopback address, on
+ports the system picks, for the farm's tests; stopped (killed if need be) by close()."""
+import json
+import os
+import signal
+import subprocess
+import time
+
+START_TIMEOUT = 60
+
+
+class DaskCluster:
+    def __init__(self, folder, workers=2, env=None, preload=None):
+        self.folder = str(folder)
+        self.env = dict(os.environ, **(env or {}))
+        self.processes = []
+        os.makedirs(self.folder, exist_ok=True)
+        try:
+            self._start_all(workers, preload)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_all(self, workers, preload):
+        scheduler_file = os.path.join(self.folder, "scheduler.json")
+        self.scheduler = self._start("scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+                                     "--scheduler-file", scheduler_file)
+        self.address = self._address(scheduler_file)
+        extra = ["--preload", preload] if preload else []
+        self.workers = [self._start("worker", self.address, "--host", "127.0.0.1", "--no-nanny", "--no-dashboard",
+                                    "--nthreads", "1", "--local-directory", os.path.join(self.folder, "w%d" % i),
+                                    "--name", "w%d" % i, *extra)
+                        for i in range(workers)]
+
+    def _start(self, role, *args):
+        log = open(os.path.join(self.folder, "%s-%d.log" % (role, len(self.processes))), "w")
+        process = subprocess.Popen(["dask", role, *args], env=self.env, stdout=log, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def _address(self, scheduler_file):
+        deadline = time.monotonic() + START_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.scheduler.poll() is not None:
+                raise RuntimeError("the scheduler ended: " + self.logs())
+            try:
+                with open(scheduler_file) as f:
+                    return json.load(f)["address"]
+            except (OSError, ValueError, KeyError):
+                time.sleep(0.05)
+        raise RuntimeError("the scheduler did not start: " + self.logs())
+
+    def client(self):
+        from distributed import Client
+        client = Client(self.address, timeout="30s")
+        client.wait_for_workers(len(self.workers), timeout=START_TIMEOUT)
+        return client
+
+    def logs(self):
+        out = []
+        for name in sorted(os.listdir(self.folder)):
+            if name.endswith(".log"):
+                with open(os.path.join(self.folder, name)) as f:
+                    out.append("== %s\n%s" % (name, f.read()[-3000:]))
+        return "\n".join(out)
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+        for process in self.processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
