@@ -141,7 +141,11 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
   bar.Finish();
 
   if (options.display) outputs.Write(*options.display, DisplayFileText(displays));
-  if (options.view) outputs.Write(*options.view, FormatPreviewPage(preview->Finish()));
+  if (options.view) {
+    PreviewData page = preview->Finish();
+    page.up = options.viewUp;
+    outputs.Write(*options.view, FormatPreviewPage(page));
+  }
   if (options.save) outputs.Write(*options.save, EncodeModifierArchive(built, built.params->Record()));
   result.written = outputs.Commit();
   return result;

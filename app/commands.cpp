@@ -15,6 +15,7 @@
 #include "app/modifier_archive.h"
 #include "app/nearest_names.h"
 #include "app/param_meanings.h"
+#include "app/pc2_join.h"
 #include "app/published_caller.h"
 #include "app/obj_reader.h"
 #include "app/obj_writer.h"
@@ -158,6 +159,7 @@ int RunBakeCommand(const BakeCommand& command) {
     }
     options.view = command.view;
     options.viewTitle = command.scene.filename().string();
+    options.viewUp = command.viewUp;
     options.progress = !command.quiet && isatty(STDERR_FILENO);
     if (command.load) options.inputs.push_back(*command.load);
     if (!archive) PrimeReferenceInto(built, routing, primingLog, log);
@@ -251,4 +253,13 @@ int RunExtractTargetCommand(const ExtractTargetCommand& command) {
     std::fprintf(stderr, "kelvane: out of memory\n");
     return kExitFailure;
   }
+}
+
+int RunJoinCommand(const JoinCommand& command) {
+  MessageLog none;
+  return RunReportingErrors(none, [&] {
+    JoinPC2Files(command.parts, command.output);
+    if (!command.quiet) std::fprintf(stderr, "kelvane: wrote %s\n", command.output.string().c_str());
+    return kExitOk;
+  });
 }

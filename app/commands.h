@@ -12,6 +12,7 @@ struct BakeCommand {
   std::optional<int> start, end;
   std::optional<std::filesystem::path> pc2, obj, save, load;
   std::optional<std::filesystem::path> view;  // the preview page
+  char viewUp = 'z';  // the page's up axis: 'z' or 'y'
   std::optional<std::filesystem::path> display;  // the display file
   bool viewOnly = false;  // "kelvane view": the page is the only output, the scene's are not written
   bool trace = false;
@@ -41,6 +42,14 @@ struct ExtractTargetCommand {
   bool quiet = false;
 };
 int RunExtractTargetCommand(const ExtractTargetCommand& command);
+// "kelvane join PART... -o WHOLE": the PC2 parts of a split bake as one file.
+struct JoinCommand {
+  std::vector<std::filesystem::path> parts;
+  std::filesystem::path output;
+  bool quiet = false;
+};
+int RunJoinCommand(const JoinCommand& command);
+
 // "kelvane params [NAME...]": id, internal name, type, default, meaning and valid values
 // of every parameter, or of the named ones.
 int RunParamsCommand(const std::vector<std::string>& names = {}, std::FILE* out = stdout);

@@ -22,6 +22,12 @@ bool IsUnknownCommand(CLI::App& app, int argc, char** argv) {
                near.empty() ? "" : (" (did you mean " + near[0] + "?)").c_str(), list.c_str());
   return true;
 }
+
+// The preview page's up axis: z for our scenes and Blender's, y for data made Y-up.
+void AddUpOption(CLI::App& command, std::string& up) {
+  command.add_option("--up", up, "the preview page's up axis: z (the default) or y")
+      ->check(CLI::IsMember({"z", "y"}));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +50,8 @@ int main(int argc, char** argv) {
   bakeCmd->add_flag("-q,--quiet", bake.quiet, "no summary, no progress bar, no call results");
   std::string view;
   bakeCmd->add_option("--view", view, "also write the preview page (one HTML file)");
+  std::string bakeUp = "z";
+  AddUpOption(*bakeCmd, bakeUp);
   std::string display;
   bakeCmd->add_option("--display", display, "write the display file: the viewport lines and mask colours per frame (JSON)");
   bakeCmd->add_option("--threads", bake.threads, "threads the evaluation may use (default: every core)")
@@ -59,6 +67,8 @@ int main(int argc, char** argv) {
   auto* viewStartOpt = viewCmd->add_option("--start", viewStart, "first frame (overrides the scene)");
   auto* viewEndOpt = viewCmd->add_option("--end", viewEnd, "last frame (overrides the scene)");
   viewCmd->add_option("--load", previewLoad, "bake from a saved modifier instead of the scene's channels");
+  std::string viewUp = "z";
+  AddUpOption(*viewCmd, viewUp);
   viewCmd->add_flag("--trace", preview.trace, "show the modifier's trace lines and script statements");
   viewCmd->add_flag("-q,--quiet", preview.quiet, "no summary, no progress bar, no call results");
 
@@ -99,6 +109,12 @@ int main(int argc, char** argv) {
   extractCmd->add_option("--node", extract.node, "the node whose mesh the OBJ takes (when the modifier sits on several)");
   extractCmd->add_flag("-q,--quiet", extract.quiet, "do not name the file written");
 
+  JoinCommand join;
+  CLI::App* joinCmd = app.add_subcommand("join", "join the PC2 parts of a split bake into one PC2 file");
+  joinCmd->add_option("parts", join.parts, "the parts, in frame order")->required();
+  joinCmd->add_option("-o,--output", join.output, "the PC2 file to write")->required();
+  joinCmd->add_flag("-q,--quiet", join.quiet, "do not name the file written");
+
   if (IsUnknownCommand(app, argc, argv)) return kExitUsage;
   try {
     app.parse(argc, argv);
@@ -118,6 +134,7 @@ int main(int argc, char** argv) {
     return RunBuildTargetCommand(build);
   }
   if (*extractCmd) return RunExtractTargetCommand(extract);
+  if (*joinCmd) return RunJoinCommand(join);
   if (*bakeCmd) {
     if (start->count()) bake.start = startFrame;
     if (end->count()) bake.end = endFrame;
@@ -126,6 +143,7 @@ int main(int argc, char** argv) {
     if (!save.empty()) bake.save = save;
     if (!load.empty()) bake.load = load;
     if (!view.empty()) bake.view = view;
+    bake.viewUp = bakeUp[0];
     if (!display.empty()) bake.display = display;
     return RunBakeCommand(bake);
   }
@@ -134,6 +152,7 @@ int main(int argc, char** argv) {
     if (viewEndOpt->count()) preview.end = viewEnd;
     if (!previewLoad.empty()) preview.load = previewLoad;
     preview.view = previewOut;
+    preview.viewUp = viewUp[0];
     return RunBakeCommand(preview);
   }
   return kExitUsage;

@@ -53,11 +53,20 @@ PC2SampleFile::PC2SampleFile(const std::filesystem::path& path) : name_(path.str
 
 PC2SampleFile::~PC2SampleFile() { ::close(fd_); }
 
-bool PC2SampleFile::Read(int s, Point3* out) const {
+bool PC2SampleFile::ReadRaw(int s, void* out) const {
   if (s < 0 || s >= header_.numSamples) return false;
   const size_t n = static_cast<size_t>(header_.numPoints);
   const off_t offset = static_cast<off_t>(kPC2HeaderBytes + static_cast<uint64_t>(s) * n * kPC2PointBytes);
-  if (!ReadAt(fd_, out, n * kPC2PointBytes, offset)) return false;
-  FinishRawPC2Points(std::span<Point3>(out, n));
+  return ReadAt(fd_, out, n * kPC2PointBytes, offset);
+}
+
+bool PC2SampleFile::Read(int s, Point3* out) const {
+  if (!ReadRaw(s, out)) return false;
+  FinishRawPC2Points(std::span<Point3>(out, static_cast<size_t>(header_.numPoints)));
   return true;
+}
+
+bool PC2SampleFile::ReadBytes(int s, std::vector<uint8_t>& out) const {
+  out.resize(static_cast<size_t>(header_.numPoints) * kPC2PointBytes);
+  return ReadRaw(s, out.data());
 }

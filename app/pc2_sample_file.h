@@ -3,7 +3,9 @@
 // when it is opened, and each sample is read when it is asked for, so memory does not grow
 // with the number of samples. The file stays open until the reader is destroyed.
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/point3.h"
 #include "pointcache/pc2_format.h"
@@ -21,8 +23,12 @@ class PC2SampleFile {
   // Sample s (0 <= s < numSamples) into out, numPoints points; a non-finite point reads as
   // the origin. False when the bytes could not be read (the file shrank or failed).
   bool Read(int s, Point3* out) const;
+  // Sample s as the file holds it, numPoints x 12 bytes, into out (resized to fit).
+  bool ReadBytes(int s, std::vector<uint8_t>& out) const;
 
  private:
+  bool ReadRaw(int s, void* out) const;  // sample s's bytes, unconverted
+
   std::string name_;
   int fd_ = -1;
   PC2Header header_;

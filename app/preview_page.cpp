@@ -105,6 +105,7 @@ std::string FormatPreviewPage(const PreviewData& data) {
   meta["startFrame"] = data.startFrame;
   meta["frameCount"] = data.frameCount;
   meta["maskRamp"] = data.maskRamp;
+  meta["up"] = std::string(1, data.up);
   meta["overlayNote"] = OverlayNote(data);
   meta["nodes"] = nlohmann::json::array();
   for (const PreviewNode& node : data.nodes) meta["nodes"].push_back(NodeDescription(node, blobs));

@@ -47,6 +47,7 @@ struct PreviewData {
   int startFrame = 0;
   int frameCount = 0;
   bool maskRamp = true;  // ColorPaintDisplay: masks on the colour ramp, else in grey
+  char up = 'z';  // the axis the page stands upright: 'z' or 'y'
   std::vector<PreviewNode> nodes;
   std::vector<PreviewChannel> channels;
 };

@@ -37,6 +37,11 @@ const std::vector<Method>& Methods() {
       {"", "set_threads", "set_threads(threads: int) -> None",
        "The number of threads the modifier's loops may use, as `kelvane bake --threads`: 0 (the\n"
        "default) allows every core, 1 runs them on the calling thread."},
+      {"", "join_pc2",
+       "join_pc2(parts: Sequence[str | os.PathLike[str]], output: str | os.PathLike[str]) -> None",
+       "Joins the PC2 parts of one mesh, in frame order, into one PC2 file, as `kelvane join`\n"
+       "does: the parts of a split bake give exactly the whole bake's file. Raises Error naming\n"
+       "the part for another vertex count or sample rate, a gap or an overlap; writes atomically."},
       {"PointCache", "samples", "samples(self) -> numpy.ndarray",
        "The samples as an (s, n, 3) float32 array."},
       {"Scene", "__init__", "__init__(self, path: str | os.PathLike[str], load: str | os.PathLike[str] | None = None) -> None",
@@ -225,7 +230,7 @@ std::string StubText() {
     out += (first ? "\"" : ", \"") + ToUtf8(fn.internal_name) + "\"";
     first = false;
   }
-  out += "]\n\nclass Error(Exception): ...\n\n";
+  out += "]\n\n__version__: str\n\nclass Error(Exception): ...\n\n";
   std::string owner = "";
   auto open = [&](const std::string& cls) {
     if (cls == owner) return;

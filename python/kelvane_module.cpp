@@ -16,6 +16,7 @@
 #include "app/message_routing.h"
 #include "app/modifier_archive.h"
 #include "app/pc2_file.h"
+#include "app/pc2_join.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
 #include "host/parallel.h"
@@ -209,6 +210,7 @@ py::array_t<float> SamplesOf(const PointCacheData& c) {
 PYBIND11_MODULE(_core, m) {
   m.doc() = "Kelvane, the surface-space morph modifier: scene files baked as the kelvane tool does, and the\n"
             "modifier on meshes given as numpy arrays. See docs/python.md.";
+  m.attr("__version__") = KELVANE_VERSION;
   static py::exception<AppError> error(m, "Error");
   py::register_exception_translator([](std::exception_ptr p) {
     try {
@@ -246,6 +248,15 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("path"), py::arg("samples"), py::arg("start_frame") = 0.0f, py::arg("sample_rate") = 1.0f,
       MethodDoc("", "write_pc2"));
+
+  m.def(
+      "join_pc2",
+      [](const std::vector<py::handle>& parts, py::handle output) {
+        std::vector<fs::path> paths;
+        for (py::handle part : parts) paths.push_back(*OptionalPath(part));
+        JoinPC2Files(paths, *OptionalPath(output));
+      },
+      py::arg("parts"), py::arg("output"), MethodDoc("", "join_pc2"));
 
   py::class_<BakeOutput>(m, "BakeResult")
       .def_readonly("start", &BakeOutput::start)

@@ -1,6 +1,7 @@
 """Kelvane inside Blender: a surface-space morph of a mesh object by target objects, baked to
-a PC2 cache played by a Mesh Cache modifier, or evaluated live into a shape key. Pure Python
-over the kelvane module (docs/blender.md)."""
+a PC2 cache played by a Mesh Cache modifier, or shown live on top of the modifier stack as you
+pose; correctives sculpted at a pose, weights driven by bones. Pure Python over the kelvane
+module (docs/blender.md)."""
 
 bl_info = {
     "name": "Kelvane",
@@ -14,7 +15,8 @@ bl_info = {
 
 if "bpy" in locals():
     import importlib
-    for _name in ("module_loader", "mesh_arrays", "morph", "properties", "operators", "live", "panel"):
+    for _name in ("module_loader", "mesh_arrays", "live_modifier", "morph", "properties", "live", "drivers",
+                  "correctives", "operators", "panel"):
         if _name in locals():
             importlib.reload(locals()[_name])
 
@@ -30,7 +32,11 @@ _classes = (
     operators.KELVANE_OT_channel_remove,
     operators.KELVANE_OT_bake,
     operators.KELVANE_OT_live,
+    operators.KELVANE_OT_sculpt_corrective,
+    operators.KELVANE_OT_edit_corrective,
+    operators.KELVANE_OT_cancel_sculpt,
     operators.KELVANE_OT_build_corrective,
+    operators.KELVANE_OT_drive_by_bone,
     panel.KELVANE_UL_channels,
     panel.KELVANE_PT_object,
 )

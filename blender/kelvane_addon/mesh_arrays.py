@@ -42,3 +42,24 @@ def evaluated_positions(obj, depsgraph):
         return positions(mesh)
     finally:
         evaluated.to_mesh_clear()
+
+
+def point_vectors(mesh, name):
+    """The mesh's point attribute name as (n, 3) float32, or None when it has no such vectors."""
+    attribute = mesh.attributes.get(name)
+    if attribute is None or attribute.domain != 'POINT' or attribute.data_type != 'FLOAT_VECTOR':
+        return None
+    out = np.empty(len(attribute.data) * 3, dtype=np.float32)
+    attribute.data.foreach_get("vector", out)
+    return out.reshape(-1, 3)
+
+
+def set_point_vectors(mesh, name, values):
+    """Writes (n, 3) values into the mesh's point attribute name, made (or remade) as vectors."""
+    attribute = mesh.attributes.get(name)
+    if attribute is not None and (attribute.domain != 'POINT' or attribute.data_type != 'FLOAT_VECTOR'):
+        mesh.attributes.remove(attribute)
+        attribute = None
+    if attribute is None:
+        attribute = mesh.attributes.new(name, 'FLOAT_VECTOR', 'POINT')
+    attribute.data.foreach_set("vector", np.ascontiguousarray(values, dtype=np.float32).ravel())

@@ -1,12 +1,16 @@
-"""The add-on's operators: channels, the bake into a PC2 file played by a Mesh Cache modifier,
-the live switch, and building a corrective target from a sculpt."""
+"""The add-on's operators: channels and their bone drivers, the bake into a PC2 file played by a
+Mesh Cache modifier, the live switch, and the correctives sculpted at a pose."""
+import math
 import os
 
 import bpy
 import numpy as np
 
-from . import live, mesh_arrays, morph
+from . import correctives, drivers, live, morph
 from .module_loader import ModuleMissing, kelvane
+
+# What the add-on's work can raise that the user can act on: reported, never a traceback.
+USER_ERRORS = (ModuleMissing, morph.MorphError, RuntimeError, ValueError)
 
 
 def _mesh_object(context):
@@ -33,6 +37,8 @@ def bake(context, obj, start, end, path):
     Cache modifier on top of the stack that plays it from frame start."""
     if end < start:
         raise morph.MorphError("the end frame %d is before the start frame %d" % (end, start))
+    if obj.kelvane.live:  # the cache plays the morph now
+        live.stop(obj)
     scene = context.scene
     current = scene.frame_current
     frames = []
@@ -41,7 +47,8 @@ def bake(context, obj, start, end, path):
         for frame in range(start, end + 1):
             scene.frame_set(frame)
             below = morph.below_positions(context, obj)
-            frames.append(built.evaluate(obj, context.evaluated_depsgraph_get(), frame, below))
+            weights = built.weights(obj, context.evaluated_depsgraph_get())
+            frames.append(built.evaluate(frame, below, weights))
     finally:
         scene.frame_set(current)
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
@@ -92,6 +99,7 @@ class KELVANE_OT_channel_remove(bpy.types.Operator):
 
     def execute(self, context):
         settings = context.object.kelvane
+        drivers.forget_channel(context.object, settings.active_channel)
         settings.channels.remove(settings.active_channel)
         settings.active_channel = max(0, min(settings.active_channel, len(settings.channels) - 1))
         context.object.update_tag()
@@ -114,7 +122,7 @@ class KELVANE_OT_bake(bpy.types.Operator):
         path = pc2_path(obj)
         try:
             frames = bake(context, obj, start, end, path)
-        except (ModuleMissing, morph.MorphError, RuntimeError, ValueError) as error:
+        except USER_ERRORS as error:
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
         self.report({'INFO'}, "Kelvane: baked %d frames of %s to %s" % (frames, obj.name, path))
@@ -124,7 +132,8 @@ class KELVANE_OT_bake(bpy.types.Operator):
 class KELVANE_OT_live(bpy.types.Operator):
     bl_idname = "kelvane.live"
     bl_label = "Live"
-    bl_description = "Switch live evaluation into the shape key 'Kelvane' on or off"
+    bl_description = ("Switch live mode on or off: the morph shown on top of the modifier stack, "
+                      "updated as you pose and play")
     bl_options = {'REGISTER', 'UNDO'}
 
     enable: bpy.props.BoolProperty(default=True)
@@ -136,38 +145,102 @@ class KELVANE_OT_live(bpy.types.Operator):
     def execute(self, context):
         obj = context.object
         if not self.enable:
-            obj.kelvane.live = False
-            live.forget(obj.name)
-            key = obj.data.shape_keys.key_blocks.get(morph.LIVE_KEY) if obj.data.shape_keys else None
-            if key is not None:
-                key.mute = True
+            live.stop(obj)
             return {'FINISHED'}
-        problem = live.live_problem(obj)
-        if problem:
-            obj.kelvane.live = False
-            live.forget(obj.name)
-            self.report({'ERROR'}, problem)
-            return {'CANCELLED'}
         try:
-            obj.kelvane.live = True
-            live.update(obj, context, context.scene.frame_current)
-        except (ModuleMissing, morph.MorphError, RuntimeError, ValueError) as error:
-            obj.kelvane.live = False
+            kelvane()
+            hid_cache = live.start(obj)
+            live.update(obj, context.evaluated_depsgraph_get(), context.scene.frame_current)
+        except USER_ERRORS as error:
+            live.stop(obj)
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
+        if hid_cache:
+            self.report({'INFO'}, "Kelvane: the baked Mesh Cache of %s is off while live" % obj.name)
+        return {'FINISHED'}
+
+
+def _sculpt_copy(context):
+    obj = _mesh_object(context)
+    return obj if obj is not None and obj.kelvane.sculpt_source is not None else None
+
+
+class KELVANE_OT_sculpt_corrective(bpy.types.Operator):
+    bl_idname = "kelvane.sculpt_corrective"
+    bl_label = "Sculpt corrective"
+    bl_description = ("Make a sculptable copy of the object as posed now, for a new corrective; "
+                      "then Build corrective")
+    bl_options = {'REGISTER', 'UNDO'}
+
+    edit: bpy.props.BoolProperty(default=False, options={'SKIP_SAVE'},
+                                 description="Edit the active channel's target instead of making a new one")
+
+    @classmethod
+    def poll(cls, context):
+        return _mesh_object(context) is not None and _sculpt_copy(context) is None
+
+    def execute(self, context):
+        obj = context.object
+        channel = obj.kelvane.active_channel if self.edit else -1
+        try:
+            copy = correctives.sculpt_copy(context, obj, channel)
+        except USER_ERRORS as error:
+            self.report({'ERROR'}, str(error))
+            return {'CANCELLED'}
+        try:
+            bpy.ops.object.mode_set(mode='SCULPT')
+        except RuntimeError:  # no 3D view to sculpt in (a script); the copy is ready anyway
+            pass
+        self.report({'INFO'}, "Kelvane: sculpt %s, then Build corrective" % copy.name)
+        return {'FINISHED'}
+
+
+class KELVANE_OT_edit_corrective(bpy.types.Operator):
+    bl_idname = "kelvane.edit_corrective"
+    bl_label = "Edit corrective"
+    bl_description = ("Bring the active channel's target back as a sculptable copy at the current pose; "
+                      "Build corrective replaces the target")
+    bl_options = {'REGISTER', 'UNDO'}
+
+    @classmethod
+    def poll(cls, context):
+        obj = _mesh_object(context)
+        if obj is None or _sculpt_copy(context) is not None:
+            return False
+        settings = obj.kelvane
+        return 0 <= settings.active_channel < len(settings.channels) and \
+            settings.channels[settings.active_channel].target is not None
+
+    def execute(self, context):
+        return bpy.ops.kelvane.sculpt_corrective(edit=True)
+
+
+class KELVANE_OT_cancel_sculpt(bpy.types.Operator):
+    bl_idname = "kelvane.cancel_sculpt"
+    bl_label = "Cancel sculpt"
+    bl_description = "Delete this sculpt copy without building, and show its object again"
+    bl_options = {'REGISTER', 'UNDO'}
+
+    @classmethod
+    def poll(cls, context):
+        return _sculpt_copy(context) is not None
+
+    def execute(self, context):
+        correctives.cancel(context, context.object)
         return {'FINISHED'}
 
 
 class KELVANE_OT_build_corrective(bpy.types.Operator):
     bl_idname = "kelvane.build_corrective"
-    bl_label = "Build corrective from sculpt"
-    bl_description = ("From the active object as posed at this frame and a sculpted copy of it (the other "
-                      "selected mesh), make the rest-space target object and add it as a channel")
+    bl_label = "Build corrective"
+    bl_description = ("Turn the sculpt into the channel's rest-space target: the active sculpt copy, or "
+                      "another selected sculpt of the active object as posed at this frame")
     bl_options = {'REGISTER', 'UNDO'}
 
     @classmethod
     def poll(cls, context):
-        return _mesh_object(context) is not None and cls.sculpt_of(context) is not None
+        return _sculpt_copy(context) is not None or (
+            _mesh_object(context) is not None and cls.sculpt_of(context) is not None)
 
     @staticmethod
     def sculpt_of(context):
@@ -175,50 +248,61 @@ class KELVANE_OT_build_corrective(bpy.types.Operator):
         return others[0] if len(others) == 1 else None
 
     def execute(self, context):
-        obj, sculpt = context.object, self.sculpt_of(context)
-        frame = context.scene.frame_current
+        copy = _sculpt_copy(context)
         try:
-            corrective = build_corrective(context, obj, sculpt, frame)
-        except (ModuleMissing, morph.MorphError, RuntimeError, ValueError) as error:
+            if copy is not None:
+                obj = copy.kelvane.sculpt_source
+                target = correctives.build_from_copy(context, copy)
+            else:
+                obj = context.object
+                target = correctives.build_from_selection(context, obj, self.sculpt_of(context),
+                                                          context.scene.frame_current)
+        except USER_ERRORS as error:
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
-        self.report({'INFO'}, "Kelvane: made %s, added as a channel of %s" % (corrective.name, obj.name))
+        self.report({'INFO'}, "Kelvane: %s is a corrective of %s" % (target.name, obj.name))
         return {'FINISHED'}
 
 
-def build_corrective(context, obj, sculpt, frame):
-    """The rest-space target object for the sculpt, made through the modifier's BuildTarget
-    and added to obj's channels at weight 1 in surface space."""
-    if len(sculpt.data.vertices) != len(obj.data.vertices):
-        raise morph.MorphError("the sculpt %s has %d vertices, %s has %d" % (
-            sculpt.name, len(sculpt.data.vertices), obj.name, len(obj.data.vertices)))
-    built = morph.ObjectMorph(obj, frame, require_channels=False)
-    depsgraph = context.evaluated_depsgraph_get()
-    posed = built.evaluate(obj, depsgraph, frame, morph.below_positions(context, obj))
-    # The sculpt in the posed object's space.
-    to_local = obj.matrix_world.inverted() @ sculpt.matrix_world
-    points = mesh_arrays.evaluated_positions(sculpt, depsgraph)
-    rotation = np.array(to_local.to_3x3(), dtype=np.float64)
-    offset = np.array(to_local.translation, dtype=np.float64)
-    local = (points.astype(np.float64) @ rotation.T + offset).astype(np.float32)
-    target = built.mod.build_target(posed, local, frame=frame, rest=built.rest)
+class KELVANE_OT_drive_by_bone(bpy.types.Operator):
+    bl_idname = "kelvane.drive_by_bone"
+    bl_label = "Drive by bone..."
+    bl_description = ("Drive the active channel's weight by a bone's rotation: 0 at rest, 1 at the full angle "
+                      "(e.g. the elbow bent by 90 degrees)")
+    bl_options = {'REGISTER', 'UNDO'}
 
-    mesh = obj.data.copy()
-    mesh.name = obj.data.name + "_corrective"
-    corrective = bpy.data.objects.new(obj.name + "_corrective", mesh)
-    if mesh.shape_keys is not None:
-        corrective.shape_key_clear()
-    mesh_arrays.set_coordinates(mesh.vertices, target)
-    mesh.update()
-    corrective.matrix_world = obj.matrix_world
-    for collection in obj.users_collection:
-        collection.objects.link(corrective)
-    corrective.hide_set(True)
-    corrective.hide_render = True
-    channel = obj.kelvane.channels.add()
-    channel.target = corrective
-    channel.weight = 1.0
-    channel.morph_type = "1"
-    obj.kelvane.active_channel = len(obj.kelvane.channels) - 1
-    obj.update_tag()
-    return corrective
+    armature: bpy.props.StringProperty(name="Armature")
+    bone: bpy.props.StringProperty(name="Bone")
+    axis: bpy.props.EnumProperty(name="Axis", items=drivers.AXES, default="X")
+    full_angle: bpy.props.FloatProperty(name="Full at", subtype='ANGLE', default=math.pi / 2,
+                                        description="The rotation at which the weight reaches 1")
+
+    @classmethod
+    def poll(cls, context):
+        obj = _mesh_object(context)
+        return obj is not None and 0 <= obj.kelvane.active_channel < len(obj.kelvane.channels)
+
+    def invoke(self, context, event):
+        rig = next((m.object for m in context.object.modifiers if m.type == 'ARMATURE' and m.object), None)
+        if rig is not None and not self.armature:
+            self.armature = rig.name
+        return context.window_manager.invoke_props_dialog(self)
+
+    def draw(self, context):
+        layout = self.layout
+        layout.prop_search(self, "armature", context.scene, "objects")
+        rig = context.scene.objects.get(self.armature)
+        if rig is not None and rig.type == 'ARMATURE':
+            layout.prop_search(self, "bone", rig.data, "bones")
+        layout.prop(self, "axis", expand=True)
+        layout.prop(self, "full_angle")
+
+    def execute(self, context):
+        obj = context.object
+        try:
+            drivers.drive_by_bone(obj, obj.kelvane.active_channel, context.scene.objects.get(self.armature),
+                                  self.bone, self.axis, self.full_angle)
+        except USER_ERRORS as error:
+            self.report({'ERROR'}, str(error))
+            return {'CANCELLED'}
+        return {'FINISHED'}

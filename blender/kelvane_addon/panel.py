@@ -1,16 +1,17 @@
 """The Kelvane panel in the object properties of a mesh."""
 import bpy
 
-from . import module_loader
+from . import drivers, module_loader
 
 
 class KELVANE_UL_channels(bpy.types.UIList):
     def draw_item(self, context, layout, data, item, icon, active_data, active_property, index=0):
         row = layout.row(align=True)
         row.prop(item, "enabled", text="")
-        row.prop(item, "target", text="")
-        row.prop(item, "weight", text="")
-        row.prop(item, "morph_type", text="")
+        # The target's name gets most of the row; a weight needs only a few digits.
+        split = row.split(factor=0.72, align=True)
+        split.prop(item, "target", text="")
+        split.prop(item, "weight", text="")
 
 
 class KELVANE_PT_object(bpy.types.Panel):
@@ -30,12 +31,39 @@ class KELVANE_PT_object(bpy.types.Panel):
             module_loader.kelvane()
         except module_loader.ModuleMissing as missing:
             layout.label(text=str(missing), icon='ERROR')
-        layout.prop(settings, "surface_algorithm")
+        if settings.sculpt_source is not None:
+            self.draw_sculpt(layout, settings)
+            return
+        # Labels on their own rows: beside a field they are cut at the editor's default width.
+        layout.label(text="Surface algorithm")
+        layout.prop(settings, "surface_algorithm", text="")
         row = layout.row()
         row.template_list("KELVANE_UL_channels", "", settings, "channels", settings, "active_channel", rows=3)
         buttons = row.column(align=True)
         buttons.operator("kelvane.channel_add", icon='ADD', text="")
         buttons.operator("kelvane.channel_remove", icon='REMOVE', text="")
+        if 0 <= settings.active_channel < len(settings.channels):
+            layout.row().prop(settings.channels[settings.active_channel], "morph_type", expand=True)
+            driver = drivers.driver_of(context.object, settings.active_channel)
+            if driver is not None:
+                rig, bone, axis = driver
+                layout.label(text="Weight driven by %s: %s, rotation %s" % (rig.name, bone, axis), icon='DRIVER')
+            layout.operator("kelvane.drive_by_bone", icon='BONE_DATA')
+
+        row = layout.row()
+        if settings.live:
+            row.operator("kelvane.live", text="Stop live", icon='PAUSE', depress=True).enable = False
+        else:
+            row.operator("kelvane.live", text="Live", icon='PLAY').enable = True
+        if settings.live_error:
+            layout.label(text=settings.live_error, icon='ERROR')
+
+        box = layout.box()
+        box.label(text="Correctives at this pose", icon='SCULPTMODE_HLT')
+        row = box.row(align=True)
+        row.operator("kelvane.sculpt_corrective", text="Sculpt corrective")
+        row.operator("kelvane.edit_corrective", text="Edit corrective")
+        box.operator("kelvane.build_corrective", text="Build corrective from selected sculpt")
 
         box = layout.box()
         box.prop(settings, "use_scene_range")
@@ -46,9 +74,13 @@ class KELVANE_PT_object(bpy.types.Panel):
         box.prop(settings, "pc2_path")
         box.operator("kelvane.bake", icon='FILE_CACHE')
 
-        row = layout.row()
-        if settings.live:
-            row.operator("kelvane.live", text="Stop live", icon='PAUSE', depress=True).enable = False
-        else:
-            row.operator("kelvane.live", text="Live", icon='PLAY').enable = True
-        layout.operator("kelvane.build_corrective", icon='SCULPTMODE_HLT')
+    @staticmethod
+    def draw_sculpt(layout, settings):
+        box = layout.box()
+        what = ("a new corrective" if settings.sculpt_channel < 0
+                else "channel %d's corrective" % (settings.sculpt_channel + 1))
+        box.label(text="Sculpting %s of %s" % (what, settings.sculpt_source.name), icon='SCULPTMODE_HLT')
+        box.label(text="Posed at frame %d" % settings.sculpt_frame)
+        row = box.row(align=True)
+        row.operator("kelvane.build_corrective", icon='CHECKMARK')
+        row.operator("kelvane.cancel_sculpt", icon='CANCEL')

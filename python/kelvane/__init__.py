@@ -6,6 +6,7 @@ from . import _core
 from ._core import *  # noqa: F401,F403  (the module's names, unchanged)
 
 __doc__ = _core.__doc__
+__version__ = _core.__version__  # the build's, as `kelvane --version` prints it
 
 # The classes and the exception are the package's: their names read kelvane.Scene,
 # kelvane.Error, ... in reprs and tracebacks, as before the compiled part moved to _core.

@@ -4,7 +4,11 @@
 
 Registers the add-on, bakes a generated scene through it and checks the Mesh Cache playback
 against the kelvane tool's bake of the same scene, builds a corrective from a sculpt and
-checks it reproduces the sculpt, and checks the live shape key against the module."""
+checks it reproduces the sculpt, and checks live mode against the module. On an arm rigged to
+two bones: live mode against the tool's bake of the same deformation, the weight driven by the
+elbow, the sculpt -> build -> edit loop, and a file saved live opened without the add-on."""
+import json
+import math
 import os
 import subprocess
 import sys
@@ -14,10 +18,11 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODULE_DIR, TOOL, WORK = sys.argv[sys.argv.index("--") + 1:][:3]
-sys.path[:0] = [MODULE_DIR, os.path.join(HERE, "..", "..", "blender"), os.path.join(HERE, "..", "python")]
+sys.path[:0] = [MODULE_DIR, HERE, os.path.join(HERE, "..", "..", "blender"), os.path.join(HERE, "..", "python")]
 
 import kelvane  # noqa: E402
 import kelvane_addon  # noqa: E402
+import rigged_tube  # noqa: E402
 import scene_files  # noqa: E402
 
 FRAMES = 6
@@ -128,7 +133,7 @@ def test_corrective_reproduces_the_sculpt(positions, faces, uvs):
     check("corrective at frame %d" % posed_frame, evaluated(body, posed_frame), sculpted, 1e-4)
 
 
-def test_live_shape_key_follows_the_weight(positions, faces, uvs):
+def test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs):
     target = scene_files.bulge(positions)
     plain = mesh_object("plain", positions, faces, uvs)
     bulge = bpy.data.objects["bulge"]
@@ -154,12 +159,45 @@ def test_live_shape_key_follows_the_weight(positions, faces, uvs):
         expected = mod.evaluate(frame, below)
         assert np.abs(expected - below).max() > 0.1
         check("live frame %d" % frame, evaluated(plain, frame), expected, 1e-5)
-    add_bend(plain)
+    # A modifier below (Live on again puts it on top): the Mesh Cache replaces the keyed shape.
+    bent = kelvane.read_pc2(add_bend(plain).filepath).samples()
+    assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
+    assert plain.modifiers[-1].name == "Kelvane Live"
+    for frame in (4, 1):
+        mod.set("WeightList", [frame / (FRAMES - 1)])
+        check("live over a cache, frame %d" % frame, evaluated(plain, frame), mod.evaluate(frame, bent[frame]), 1e-5)
+    assert bpy.ops.kelvane.live(enable=False) == {'FINISHED'}
+    assert "Kelvane Live" not in plain.modifiers
+    check("live off", evaluated(plain, 4), bent[4], 0.0)
+
+
+def test_vertex_count_change_below_is_named(positions, faces, uvs):
+    """A Subdivision below Kelvane is named, with what to do; done, the bake runs and the
+    Subdivision after the Kelvane Mesh Cache subdivides the baked shapes."""
+    smooth = mesh_object("smooth", positions, faces, uvs)
+    make_active(smooth)
+    bpy.ops.kelvane.channel_add()
+    smooth.kelvane.channels[0].target = bpy.data.objects["bulge"]
+    settings = smooth.kelvane
+    settings.use_scene_range = False
+    settings.frame_start, settings.frame_end = 0, 2
+    settings.pc2_path = os.path.join(WORK, "smooth.pc2")
+    subdivision = smooth.modifiers.new("Subdivision", 'SUBSURF')
     try:
-        bpy.ops.kelvane.live(enable=True)
-        raise AssertionError("live mode ran on an object with a modifier")
+        bpy.ops.kelvane.bake()
+        raise AssertionError("baked through a Subdivision below Kelvane")
     except RuntimeError as error:
-        assert "live mode needs an object without modifiers" in str(error), error
+        message = str(error)
+    count = len(positions)
+    assert ("smooth: Subdivision below Kelvane changes the vertex count (%d vertices to %d)" % (
+        count, len(evaluated(smooth, 0)))) in message, message
+    assert "Move it after Kelvane's modifier in the stack" in message, message
+    subdivision.show_viewport = False
+    assert bpy.ops.kelvane.bake() == {'FINISHED'}
+    bpy.ops.object.modifier_move_to_index(modifier="Subdivision", index=len(smooth.modifiers) - 1)
+    subdivision.show_viewport = True
+    assert bpy.ops.kelvane.bake() == {'FINISHED'}
+    assert len(evaluated(smooth, 1)) > count
 
 
 def test_docs_example():
@@ -182,6 +220,178 @@ def test_docs_example():
     assert abs(samples[0] - samples[-1]).max() > 0.4  # the raised middle arrived
 
 
+class Arm:
+    """The rigged tube with the swelling as a channel driven by the elbow, and a twin rigged the
+    same way without Kelvane: its evaluated mesh is the mesh below."""
+    SIDES, RINGS = 12, 17
+
+    def __init__(self):
+        self.positions, self.quads = rigged_tube.tube(self.SIDES, self.RINGS)
+        self.rig = rigged_tube.armature()
+        self.obj = rigged_tube.mesh_object("arm", self.positions, self.quads)
+        rigged_tube.rig_to(self.obj, self.rig)
+        self.twin = rigged_tube.mesh_object("arm_below", self.positions, self.quads)
+        rigged_tube.rig_to(self.twin, self.rig)
+        self.target = rigged_tube.swelling(self.positions)
+        swell = rigged_tube.mesh_object("swell", self.target, self.quads)
+        swell.hide_set(True)
+        make_active(self.obj)
+        bpy.ops.kelvane.channel_add()
+        self.obj.kelvane.channels[0].target = swell
+        assert bpy.ops.kelvane.drive_by_bone(armature="rig", bone="forearm", axis='X') == {'FINISHED'}
+
+    def shown(self):
+        return kelvane_addon.mesh_arrays.evaluated_positions(self.obj, bpy.context.evaluated_depsgraph_get())
+
+    def below(self):
+        return kelvane_addon.mesh_arrays.evaluated_positions(self.twin, bpy.context.evaluated_depsgraph_get())
+
+    def weight(self, channel=0):
+        return self.obj.evaluated_get(bpy.context.evaluated_depsgraph_get()).kelvane.channels[channel].weight
+
+    def expected(self, frame, below, weights):
+        mod = kelvane.Modifier(self.positions, self.quads)
+        mod.add_channel(self.target)
+        mod.set("MorphType", [1])
+        mod.evaluate(0, self.positions)
+        mod.set("WeightList", weights)
+        return mod.evaluate(frame, below)
+
+
+class EvaluationCount:
+    """How often the add-on evaluated a morph while in the with block."""
+
+    def __enter__(self):
+        self.count, self.original = 0, kelvane_addon.morph.ObjectMorph.evaluate
+
+        def counted(morph, *args):
+            self.count += 1
+            return self.original(morph, *args)
+        kelvane_addon.morph.ObjectMorph.evaluate = counted
+        return self
+
+    def __exit__(self, *exc):
+        kelvane_addon.morph.ObjectMorph.evaluate = self.original
+
+
+def test_live_on_a_rig_equals_the_tools_bake(arm):
+    """The elbow keyed from 0 to 90 degrees over frames 0-4; the tool bakes the mesh below,
+    exported as PC2, with the weights the driver gave."""
+    rig = arm.rig
+    for frame, degrees in ((0, 0.0), (4, 90.0)):
+        rigged_tube.bend(rig, degrees)
+        rig.keyframe_insert('pose.bones["forearm"].rotation_euler', index=0, frame=frame)
+    for point in rig.animation_data.action.fcurves[0].keyframe_points:
+        point.interpolation = 'LINEAR'
+    make_active(arm.obj)
+    assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
+    shown, below, weights = [], [], []
+    for frame in range(5):
+        with EvaluationCount() as evaluations:
+            bpy.context.scene.frame_set(frame)
+            shown.append(arm.shown())
+        assert evaluations.count == 1, "frame %d: %d evaluations" % (frame, evaluations.count)
+        below.append(arm.below())
+        weights.append(arm.weight())
+    np.testing.assert_allclose(weights, [0.0, 0.25, 0.5, 0.75, 1.0], atol=1e-6)
+    assert np.abs(shown[4] - below[4]).max() > 0.05  # the swelling shows at the bent elbow
+
+    folder = os.path.join(WORK, "arm")
+    os.makedirs(folder, exist_ok=True)
+    scene_files.write_obj(os.path.join(folder, "arm.obj"), arm.positions, arm.quads)
+    scene_files.write_obj(os.path.join(folder, "swell.obj"), arm.target, arm.quads)
+    kelvane.write_pc2(os.path.join(folder, "below.pc2"), np.stack(below))
+    scene = {
+        "nodes": [{"name": "arm", "obj": "arm.obj", "animation": {"pc2": "below.pc2"}},
+                  {"name": "swell", "obj": "swell.obj", "hidden": True}],
+        "modifier": {"nodes": ["arm"], "parameters": {"SurfaceAlgorithm": 4}},
+        "channels": [{"name": "swell", "targets": [{"node": "swell"}],
+                      "settings": {"MorphType": 1,
+                                   "WeightList": {"keys": [[f, w] for f, w in enumerate(weights)]}}}],
+        "frames": {"start": 0, "end": 4},
+    }
+    with open(os.path.join(folder, "scene.json"), "w") as f:
+        json.dump(scene, f)
+    baked = os.path.join(folder, "baked.pc2")
+    subprocess.run([TOOL, "bake", os.path.join(folder, "scene.json"), "--pc2", baked, "-q"], check=True)
+    for frame, expected in enumerate(kelvane.read_pc2(baked).samples()):
+        check("live on the rig, frame %d" % frame, shown[frame], expected, 1e-5)
+
+
+def test_bone_drives_the_weight_at_once(arm):
+    """Posing the elbow, with no frame change, moves the weight and what is shown."""
+    arm.rig.animation_data_clear()
+    for degrees in (45.0, 60.0):
+        with EvaluationCount() as evaluations:
+            rigged_tube.bend(arm.rig, degrees)
+            shown = arm.shown()
+        assert evaluations.count == 1, evaluations.count
+        assert abs(arm.weight() - degrees / 90.0) < 1e-6, (degrees, arm.weight())
+        below = arm.below()
+        check("elbow at %g degrees" % degrees, shown, arm.expected(0, below, [degrees / 90.0]), 1e-5)
+    with EvaluationCount() as evaluations:  # an update that changes nothing below evaluates nothing
+        arm.obj.data.update_tag()
+        arm.shown()
+    assert evaluations.count == 0, evaluations.count
+
+
+def sculpt_and_build(arm, change):
+    """The active sculpt copy moved by change(positions), built; returns the sculpt."""
+    copy = bpy.context.object
+    name = copy.name
+    assert copy.kelvane.sculpt_source == arm.obj and arm.obj.hide_get()
+    check("the sculpt copy shows the pose", kelvane_addon.mesh_arrays.positions(copy.data), arm.shown(), 1e-6)
+    sculpted = change(kelvane_addon.mesh_arrays.positions(copy.data))
+    kelvane_addon.mesh_arrays.set_coordinates(copy.data.vertices, sculpted)
+    assert bpy.ops.kelvane.build_corrective() == {'FINISHED'}
+    assert name not in bpy.data.objects and not arm.obj.hide_get() and bpy.context.object == arm.obj
+    return sculpted
+
+
+def test_sculpt_build_edit_loop(arm):
+    rigged_tube.bend(arm.rig, 90.0)
+    near_elbow = np.abs(arm.positions[:, 2] - 1.0) < 0.2
+
+    def pinch(points):
+        points = points.copy()
+        points[near_elbow, 1] -= 0.04
+        return points
+
+    def lift(points):
+        points = points.copy()
+        points[near_elbow, 0] += 0.03
+        return points
+
+    assert bpy.ops.kelvane.sculpt_corrective() == {'FINISHED'}
+    sculpted = sculpt_and_build(arm, pinch)
+    assert len(arm.obj.kelvane.channels) == 2
+    check("sculpt -> build -> live", arm.shown(), sculpted, 1e-4)
+    # Edited where the corrective shows at half weight: rebuilt, the pose shows the new sculpt.
+    settings = arm.obj.kelvane
+    settings.channels[1].weight = 0.5
+    settings.active_channel = 1
+    target = settings.channels[1].target
+    assert bpy.ops.kelvane.edit_corrective() == {'FINISHED'}
+    sculpted = sculpt_and_build(arm, lift)
+    assert len(settings.channels) == 2 and settings.channels[1].target == target
+    check("edit -> build -> live", arm.shown(), sculpted, 1e-4)
+
+
+def test_saved_live_file_opens_without_the_addon(arm):
+    path = os.path.join(WORK, "live.blend")
+    shown = arm.shown()
+    bpy.ops.wm.save_as_mainfile(filepath=path)
+    check("still live after saving", arm.shown(), shown, 0.0)
+    kelvane_addon.unregister()
+    bpy.ops.wm.open_mainfile(filepath=path)
+    obj = bpy.data.objects["arm"]
+    assert obj.modifiers[-1].name == "Kelvane Live"
+    depsgraph = bpy.context.evaluated_depsgraph_get()
+    below = kelvane_addon.mesh_arrays.evaluated_positions(bpy.data.objects["arm_below"], depsgraph)
+    assert np.abs(shown - below).max() > 0.05
+    check("opened without the add-on", kelvane_addon.mesh_arrays.evaluated_positions(obj, depsgraph), below, 0.0)
+
+
 def main():
     bpy.ops.wm.read_factory_settings(use_empty=True)
     kelvane_addon.register()
@@ -189,8 +399,14 @@ def main():
     test_registers()
     test_bake_plays_back_the_tools_output(positions, faces, uvs)
     test_corrective_reproduces_the_sculpt(positions, faces, uvs)
-    test_live_shape_key_follows_the_weight(positions, faces, uvs)
+    test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs)
+    test_vertex_count_change_below_is_named(positions, faces, uvs)
     test_docs_example()
+    arm = Arm()
+    test_live_on_a_rig_equals_the_tools_bake(arm)
+    test_bone_drives_the_weight_at_once(arm)
+    test_sculpt_build_edit_loop(arm)
+    test_saved_live_file_opens_without_the_addon(arm)
     print("Kelvane add-on: all checks passed")
 
 

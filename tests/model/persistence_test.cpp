@@ -721,7 +721,8 @@ TEST(PersistenceTest, CorruptStreamsLoadToTheirDefinedResult) {
 // Streams the fuzzer found that once broke a loaded modifier: each must load consistent and
 // save to bytes that load and save back unchanged.
 TEST(PersistenceTest, FuzzFoundStreamsLoadConsistently) {
-  const auto dir = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  // From the source tree: __FILE__ is relative to the build folder, not to where ctest runs.
+  const auto dir = std::filesystem::path(KELVANE_SOURCE_DIR) / "tests" / "model" / "fixtures";
   int streams = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".bin") continue;

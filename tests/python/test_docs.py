@@ -2,10 +2,12 @@
 import contextlib
 import io
 import os
+import pathlib
 import re
 import shutil
 import subprocess
 import sys
+import sysconfig
 
 import pytest
 
@@ -49,7 +51,8 @@ def test_shell_commands_of_the_pages(tmp_path):
     installing into a scratch prefix and home."""
     prefix, home = tmp_path / "prefix", tmp_path / "home"
     env = dict(os.environ, HOME=str(home))
-    site = prefix / "lib" / ("python%d.%d" % sys.version_info[:2]) / "dist-packages"
+    # Where cmake --install puts the module for a prefix that is no Python's own.
+    site = pathlib.Path(sysconfig.get_path("platlib", "posix_prefix", vars={"base": str(prefix), "platbase": str(prefix)}))
     shown = commands("python.md") + commands("blender.md")
     assert "cmake --install build/default --prefix /usr/local" in shown
     for command in shown:

@@ -25,6 +25,24 @@ def test_bake_equals_the_tool_byte_for_byte(scene_path, tmp_path):
     assert (result.start, result.end, tool.start_frame) == (0, 5, 0.0)
 
 
+def test_join_pc2_gives_the_whole_bake_and_refuses_what_the_tool_refuses(scene_path, tmp_path):
+    scene = kelvane.Scene(scene_path)
+    scene.bake(pc2=tmp_path / "whole.pc2", outputs=False)
+    parts = [tmp_path / ("part%d.pc2" % start) for start in (0, 2, 4)]
+    for part, start in zip(parts, (0, 2, 4)):
+        scene.bake(start=start, end=start + 1, pc2=part, outputs=False)
+    kelvane.join_pc2([str(parts[0])] + parts[1:], tmp_path / "joined.pc2")
+    assert (tmp_path / "joined.pc2").read_bytes() == (tmp_path / "whole.pc2").read_bytes()
+    swapped = [parts[1], parts[0], parts[2]]
+    code, err = scene_files.run_tool("join", *swapped, "-o", tmp_path / "bad.pc2")
+    assert code == 1
+    with pytest.raises(kelvane.Error) as raised:
+        kelvane.join_pc2(swapped, tmp_path / "bad.pc2")
+    assert err.strip() == "kelvane: " + str(raised.value)
+    assert "overlap from frame 0 to 1" in str(raised.value)
+    assert not (tmp_path / "bad.pc2").exists()
+
+
 def test_frame_range_and_outputs(scene_path, tmp_path):
     scene = kelvane.Scene(scene_path)
     assert (scene.nodes, scene.channels, scene.start, scene.end) == (["grid"], ["bulge"], 0, 5)

@@ -47,8 +47,8 @@ const isRamp = (r, g, b) => r > 120 && b < r * 0.45;
 const isGrey = (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) < 40 && r > 60;
 const isPure = (channel) => (...rgb) => rgb[channel] > 150 && rgb.every((v, k) => k === channel || v < 90);
 
-async function openPage(browser, file) {
-  const context = await browser.newContext({ offline: true, viewport: { width: 900, height: 600 } });
+async function openPage(browser, file, viewport = { width: 900, height: 600 }) {
+  const context = await browser.newContext({ offline: true, viewport });
   const network = [];
   await context.route('**/*', (route) => {
     const url = route.request().url();
@@ -171,7 +171,113 @@ try {
   assert.ok(countPixels(greyMask, isRamp, meshRegion) < 100, 'no ramp colours without ColorPaintDisplay');
   assert.deepEqual(grey.errors, [], 'the grey page logged no errors');
   await grey.context.close();
+
+  await checkUpAndFraming(browser);
 } finally {
   await browser.close();
 }
 console.log('preview page checks passed');
+
+// The mesh's pixels right of the panel: their bounding box and the widths of its top and
+// bottom rows.
+function meshShape(png, left) {
+  let x0 = png.width, x1 = -1, y0 = png.height, y1 = -1;
+  const rows = new Map();
+  for (let y = 0; y < png.height; ++y)
+    for (let x = left; x < png.width; ++x) {
+      const i = (y * png.width + x) * 4;
+      if (isBackground(png.data[i], png.data[i + 1], png.data[i + 2])) continue;
+      x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+      const row = rows.get(y) || [x, x];
+      rows.set(y, [Math.min(row[0], x), Math.max(row[1], x)]);
+    }
+  const widthOver = (from, to) => {
+    let widest = 0;
+    for (let y = Math.round(from); y <= Math.round(to); ++y) if (rows.has(y)) widest = Math.max(widest, rows.get(y)[1] - rows.get(y)[0]);
+    return widest;
+  };
+  const band = (y1 - y0) * 0.15;
+  return { x0, x1, y0, y1, width: x1 - x0, height: y1 - y0, top: widthOver(y0, y0 + band), bottom: widthOver(y1 - band, y1) };
+}
+
+// A UV sphere of about 2000 vertices, as OBJ text.
+function sphereObj(rings, segments, radius) {
+  const lines = ['v 0 0 ' + radius];
+  for (let r = 1; r < rings; ++r)
+    for (let s = 0; s < segments; ++s) {
+      const a = Math.PI * r / rings, b = 2 * Math.PI * s / segments;
+      lines.push(`v ${radius * Math.sin(a) * Math.cos(b)} ${radius * Math.sin(a) * Math.sin(b)} ${radius * Math.cos(a)}`);
+    }
+  lines.push('v 0 0 ' + -radius);
+  const ring = (r, s) => 2 + (r - 1) * segments + (s % segments);
+  const last = 2 + (rings - 1) * segments;
+  for (let s = 0; s < segments; ++s) {
+    lines.push(`f 1 ${ring(1, s)} ${ring(1, s + 1)}`);
+    for (let r = 1; r < rings - 1; ++r) lines.push(`f ${ring(r, s)} ${ring(r + 1, s)} ${ring(r + 1, s + 1)} ${ring(r, s + 1)}`);
+    lines.push(`f ${ring(rings - 1, s + 1)} ${ring(rings - 1, s)} ${last}`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+// Up is +z unless the page is told otherwise: the example stands upright with its fixed base
+// at the bottom (at the last frame the bent-over top is wide, the base narrow), turned about
+// z as well; with --up y it lies on its side until the page's control says z. The camera
+// keeps every vertex of every frame in view, a 2k-vertex sphere too, at 1280x800.
+async function checkUpAndFraming(browser) {
+  const viewport = { width: 1280, height: 800 };
+  const scenes = join(work, 'bent_cylinder');
+  const turned = JSON.parse(readFileSync(example, 'utf8'));
+  turned.nodes.find((n) => n.name === 'cylinder').transform = { rotate: [0, 0, 90] };
+  writeFileSync(join(scenes, 'turned.json'), JSON.stringify(turned));
+  writeFileSync(join(scenes, 'ball.obj'), sphereObj(40, 50, 3));
+  writeFileSync(join(scenes, 'ball.json'), JSON.stringify({
+    nodes: [{ name: 'ball', obj: 'ball.obj' }], modifier: { nodes: ['ball'] }, frames: { start: 0, end: 0 } }));
+  const pages = {};
+  for (const [name, scene, ...flags] of [['upright', 'scene.json'], ['turned', 'turned.json'],
+                                         ['yUp', 'scene.json', '--up', 'y'], ['ball', 'ball.json']]) {
+    pages[name] = join(work, name + '.html');
+    kelvane('view', join(scenes, scene), '-o', pages[name], '-q', ...flags);
+  }
+  const open = async (name) => {
+    const opened = await openPage(browser, pages[name], viewport);
+    const left = Math.ceil(await opened.page.evaluate(() => document.getElementById('panel').getBoundingClientRect().right));
+    const shape = async (frame) => {
+      await opened.page.locator('#frame').fill(String(frame));
+      return meshShape(await screenshot(opened.page), left + 1);
+    };
+    const inView = (s, label) => assert.ok(s.x0 > left + 2 && s.x1 < viewport.width - 3 && s.y0 > 2 && s.y1 < viewport.height - 3,
+                                          `${label}: the mesh (${JSON.stringify(s)}) stays inside the view right of x ${left}`);
+    return { ...opened, shape, inView };
+  };
+
+  for (const name of ['upright', 'turned']) {
+    const p = await open(name);
+    assert.equal(await p.page.locator('#up-axis').inputValue(), 'z');
+    const straight = await p.shape(0);
+    assert.ok(straight.height > 2 * straight.width, `${name} frame 0 stands upright: ${JSON.stringify(straight)}`);
+    p.inView(straight, `${name} frame 0`);
+    const bent = await p.shape(23);
+    assert.ok(bent.top > 1.5 * bent.bottom, `${name} frame 23 has its fixed base at the bottom: ${JSON.stringify(bent)}`);
+    p.inView(bent, `${name} frame 23`);
+    assert.deepEqual(p.errors, [], `the ${name} page logged no errors`);
+    await p.context.close();
+  }
+
+  const y = await open('yUp');
+  assert.equal(await y.page.locator('#up-axis').inputValue(), 'y');
+  const lying = await y.shape(0);
+  assert.ok(lying.width > 2 * lying.height, `with --up y the z-up example lies on its side: ${JSON.stringify(lying)}`);
+  y.inView(lying, '--up y');
+  await y.page.locator('#up-axis').selectOption('z');
+  const stood = await y.shape(0);
+  assert.ok(stood.height > 2 * stood.width, `the page's up control stands it upright: ${JSON.stringify(stood)}`);
+  y.inView(stood, 'up control');
+  await y.context.close();
+
+  const ball = await open('ball');
+  const round = await ball.shape(0);
+  ball.inView(round, 'the sphere');
+  assert.ok(Math.abs(round.width - round.height) < 0.1 * round.height && round.height > viewport.height / 2,
+            `the sphere is round and fills the view: ${JSON.stringify(round)}`);
+  await ball.context.close();
+}

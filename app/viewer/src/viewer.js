@@ -56,7 +56,6 @@ renderer.setPixelRatio(window.devicePixelRatio);
 const scene = new THREE.Scene();
 scene.background = new THREE.Color(0x1e2227);
 const camera = new THREE.PerspectiveCamera(40, 1, 0.01, 1000);
-const controls = new OrbitControls(camera, renderer.domElement);
 scene.add(new THREE.HemisphereLight(0xffffff, 0x404850, 2.2));
 const sun = new THREE.DirectionalLight(0xffffff, 1.6);
 sun.position.set(1, 2, 3);
@@ -215,29 +214,84 @@ function updateHeatScale() {
   $('heat-max').textContent = max.toPrecision(3) + ' units';
 }
 
-// Frame every node over all its frames.
-function frameCamera() {
-  const box = new THREE.Box3(), point = new THREE.Vector3();
+// The up direction: the scene's (+z unless the page was written with --up y), or the
+// page's choice. Orbiting turns about it.
+const upAxes = { z: new THREE.Vector3(0, 0, 1), y: new THREE.Vector3(0, 1, 0) };
+const upChoice = $('up-axis');
+upChoice.value = meta.up === 'y' ? 'y' : 'z';
+
+// OrbitControls takes the orbit axis from camera.up when it is made, so a new up direction
+// needs new controls.
+let controls = null;
+function makeControls() {
+  if (controls) controls.dispose();
+  controls = new OrbitControls(camera, renderer.domElement);
+  controls.addEventListener('change', () => renderer.render(scene, camera));
+}
+
+// Every vertex of every node at every frame, in world space.
+function forEachWorldPoint(visit) {
+  const point = new THREE.Vector3();
   for (const v of views) {
     const p = v.positions;
-    for (let i = 0; i < p.length; i += 3) box.expandByPoint(point.set(p[i], p[i + 1], p[i + 2]).applyMatrix4(v.group.matrix));
+    for (let i = 0; i < p.length; i += 3) visit(point.set(p[i], p[i + 1], p[i + 2]).applyMatrix4(v.group.matrix));
   }
+}
+
+// The half-angles of the view that the panel leaves free (see resize), as tangents.
+function freeViewTangents() {
+  const tanVertical = Math.tan(THREE.MathUtils.degToRad(camera.fov / 2));
+  const width = window.innerWidth, height = Math.max(1, window.innerHeight);
+  const panel = $('panel').getBoundingClientRect().right;
+  const free = panel < width * 0.6 ? width - panel : width;
+  return { vertical: tanVertical, horizontal: tanVertical * Math.max(1, free) / height };
+}
+
+// Upright, a little from above and aside, across the thinner of the two level sides so the
+// shape's widest extent (and a bend in it) faces the viewer; far enough back that every
+// vertex of every frame is in view.
+function frameCamera() {
+  const up = upAxes[upChoice.value];
+  const box = new THREE.Box3();
+  forEachWorldPoint((p) => box.expandByPoint(p));
   if (box.isEmpty()) box.set(new THREE.Vector3(-1, -1, -1), new THREE.Vector3(1, 1, 1));
   const centre = box.getCenter(new THREE.Vector3());
-  const radius = Math.max(box.getSize(new THREE.Vector3()).length() / 2, 1e-3);
-  camera.near = radius / 100;
-  camera.far = radius * 100;
-  // Look across the box's thinnest side, a little from above and aside, so the shape's
-  // largest extent (and a bend in it) faces the viewer.
   const size = box.getSize(new THREE.Vector3());
-  const thin = size.x <= size.y && size.x <= size.z ? 'x' : size.y <= size.z ? 'y' : 'z';
-  const direction = new THREE.Vector3(0.35, 0.35, 0.35);
-  direction[thin] = 1;
-  camera.up.set(0, thin === 'y' ? 0 : 1, thin === 'y' ? -1 : 0);
-  camera.position.copy(centre).add(direction.normalize().multiplyScalar(radius * 2.6));
+  // Front: from -y with z up, from +z with y up (Blender's and three.js's front views).
+  const front = up.z ? new THREE.Vector3(0, -1, 0) : new THREE.Vector3(0, 0, 1);
+  const side = new THREE.Vector3().crossVectors(up, front);
+  const across = (axis) => Math.abs(axis.dot(size));
+  const toward = across(front) <= across(side) ? front : side;
+  const direction = toward.clone()
+    .addScaledVector(new THREE.Vector3().crossVectors(up, toward), 0.35)
+    .addScaledVector(up, 0.35)
+    .normalize();
+  // The camera's own axes: right, up, and back toward the camera.
+  const back = direction;
+  const right = new THREE.Vector3().crossVectors(up, back).normalize();
+  const upright = new THREE.Vector3().crossVectors(back, right);
+  const tangents = freeViewTangents();
+  const margin = 0.92;  // keep a few pixels of background round the shape
+  let distance = 1e-3, depth = 1e-3;
+  const offset = new THREE.Vector3();
+  forEachWorldPoint((p) => {
+    offset.subVectors(p, centre);
+    const z = offset.dot(back);
+    distance = Math.max(distance,
+                        z + Math.abs(offset.dot(right)) / (tangents.horizontal * margin),
+                        z + Math.abs(offset.dot(upright)) / (tangents.vertical * margin));
+    depth = Math.max(depth, offset.length());
+  });
+  camera.up.copy(up);
+  camera.position.copy(centre).addScaledVector(direction, distance);
+  camera.near = Math.max(distance - depth, distance / 1000) / 2;
+  camera.far = (distance + depth) * 2;
   camera.updateProjectionMatrix();
+  camera.lookAt(centre);
+  makeControls();
   controls.target.copy(centre);
   controls.update();
+  renderer.render(scene, camera);
 }
 
 function resize() {
@@ -278,7 +332,7 @@ $('show-mask').addEventListener('change', () => { if ($('show-mask').checked) $(
 for (const id of ['show-ghost', 'show-heat', 'show-mask', 'mask-target', 'show-reference-frames', 'show-current-frames',
                   'show-vectors', 'limit-overlays', 'limit-vertex'])
   $(id).addEventListener(id === 'limit-vertex' ? 'input' : 'change', () => { updateHeatScale(); showFrame(frameIndex); });
-controls.addEventListener('change', () => renderer.render(scene, camera));
+upChoice.addEventListener('change', frameCamera);
 window.addEventListener('resize', resize);
 
 $('title').textContent = meta.title;
