@@ -3,23 +3,40 @@ ports the system picks, for the farm's tests; stopped (killed if need be) by clo
 import json
 import os
 import signal
+import socket
 import subprocess
 import time
 
 START_TIMEOUT = 60
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 class DaskCluster:
-    def __init__(self, folder, workers=2, env=None, preload=None):
+    def __init__(self, folder, workers=2, env=None, preload=None, shell_commands=None):
+        """With shell_commands (the scheduler's and the workers' command lines, on the port
+        and address given), those are run instead of the cluster's own."""
         self.folder = str(folder)
         self.env = dict(os.environ, **(env or {}))
         self.processes = []
         os.makedirs(self.folder, exist_ok=True)
         try:
-            self._start_all(workers, preload)
+            if shell_commands:
+                self._start_shell(*shell_commands)
+            else:
+                self._start_all(workers, preload)
         except BaseException:
             self.close()
             raise
+
+    def _start_shell(self, scheduler, workers, address):
+        self.scheduler = self.start_command(scheduler, "scheduler", shell=True)
+        self.address = address
+        self.workers = [self.start_command(w, "worker", shell=True) for w in workers]
 
     def _start_all(self, workers, preload):
         scheduler_file = os.path.join(self.folder, "scheduler.json")
@@ -33,9 +50,13 @@ class DaskCluster:
                         for i in range(workers)]
 
     def _start(self, role, *args):
+        return self.start_command(["dask", role, *args], role)
+
+    def start_command(self, command, role, shell=False):
+        """Starts a process of the cluster in a session of its own, its output in a log."""
         log = open(os.path.join(self.folder, "%s-%d.log" % (role, len(self.processes))), "w")
-        process = subprocess.Popen(["dask", role, *args], env=self.env, stdout=log, stderr=subprocess.STDOUT,
-                                   start_new_session=True)
+        process = subprocess.Popen(command, env=self.env, stdout=log, stderr=subprocess.STDOUT,
+                                   start_new_session=True, shell=shell)
         log.close()
         self.processes.append(process)
         return process
@@ -67,12 +88,20 @@ class DaskCluster:
         return "\n".join(out)
 
     def close(self):
+        """Ends every process of the cluster with its children (a worker's nanny starts one)."""
         for process in self.processes:
             if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
+                signal_group(process, signal.SIGTERM)
         for process in self.processes:
             try:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
-                process.kill()
+                signal_group(process, signal.SIGKILL)
                 process.wait()
+
+
+def signal_group(process, number):
+    try:
+        os.killpg(process.pid, number)  # the session's group has the process's id
+    except ProcessLookupError:
+        pass

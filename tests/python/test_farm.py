@@ -5,6 +5,7 @@ import json
 import os
 import signal
 import subprocess
+import sys
 import threading
 import time
 
@@ -179,3 +180,29 @@ def wait_for(pid_file, timeout=60):
         assert time.monotonic() < deadline, "no chunk was held"
         time.sleep(0.02)
     return int(pid_file.read_text())
+
+
+def test_the_command_gives_the_tools_messages_and_exit_codes(cluster, scenes, tmp_path):
+    plain, _, faulty = scenes
+    broken = missing_mesh_scene(tmp_path / "scenes")
+    farm = [sys.executable, "-m", "kelvane.farm", "--scheduler", cluster.address, "--chunk", str(CHUNK), "-q"]
+    cases = [([plain, faulty], 3, faulty), ([broken, plain], 1, broken), ([], 2, None)]
+    for index, (given, code, like) in enumerate(cases):
+        done = subprocess.run(farm + ["--out", str(tmp_path / ("out%d" % index))] + given, capture_output=True, text=True)
+        assert done.returncode == code, done.stderr
+        if like:
+            tool = subprocess.run([scene_files.tool(), "bake", like, "--start", "0", "--end", str(FRAMES - 1),
+                                   "--pc2", str(tmp_path / ("tool%d.pc2" % index)), "-q"], capture_output=True, text=True)
+            assert (done.stderr, code) == (tool.stderr, tool.returncode)
+    assert sorted(os.listdir(tmp_path / "out1")) == ["plain.pc2"]
+
+
+def test_messages_gathered_from_chunks_count_as_in_one_bake():
+    """Building the scene and caching the reference happen in every chunk but once in one
+    bake; the frames' counts add up; a line of the reference counts only when no frame gave it."""
+    chunk = lambda frames: {"scene": [("warning: built", 1, False)], "frames": frames,
+                            "reference": [("error: at rest", 1, True), ("warning: f", 1, False)]}
+    tally = kelvane.farm.messages.gather([chunk([("warning: f", 7, False)]), chunk([]),
+                                          chunk([("warning: f", 6, False), ("error: g", 2, True)])])
+    assert tally.lines() == ["warning: built", "warning: f (13 times)", "error: g (2 times)", "error: at rest"]
+    assert tally.errors() == 3
