@@ -17,7 +17,7 @@ def free_port():
 
 
 class DaskCluster:
-    def __init__(self, folder, workers=2, env=None, preload=None, shell_commands=None):
+    def __init__(self, folder, workers=2, env=None, preload=None, shell_commands=None, threads=1):
         """With shell_commands (the scheduler's and the workers' command lines, on the port
         and address given), those are run instead of the cluster's own."""
         self.folder = str(folder)
@@ -28,7 +28,7 @@ class DaskCluster:
             if shell_commands:
                 self._start_shell(*shell_commands)
             else:
-                self._start_all(workers, preload)
+                self._start_all(workers, preload, threads)
         except BaseException:
             self.close()
             raise
@@ -38,14 +38,14 @@ class DaskCluster:
         self.address = address
         self.workers = [self.start_command(w, "worker", shell=True) for w in workers]
 
-    def _start_all(self, workers, preload):
+    def _start_all(self, workers, preload, threads):
         scheduler_file = os.path.join(self.folder, "scheduler.json")
         self.scheduler = self._start("scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
                                      "--scheduler-file", scheduler_file)
         self.address = self._address(scheduler_file)
         extra = ["--preload", preload] if preload else []
         self.workers = [self._start("worker", self.address, "--host", "127.0.0.1", "--no-nanny", "--no-dashboard",
-                                    "--nthreads", "1", "--local-directory", os.path.join(self.folder, "w%d" % i),
+                                    "--nthreads", str(threads), "--local-directory", os.path.join(self.folder, "w%d" % i),
                                     "--name", "w%d" % i, *extra)
                         for i in range(workers)]
 

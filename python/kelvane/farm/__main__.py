@@ -3,6 +3,7 @@ the scenes on a Dask cluster (docs/farm.md), with the kelvane tool's messages an
 0 done, 1 a scene could not be baked (bad input), 2 the command line is wrong, 3 the
 modifier reported an error (the outputs are written)."""
 import argparse
+import logging
 import sys
 
 from . import DEFAULT_CHUNK_FRAMES, bake
@@ -49,8 +50,16 @@ def exit_code(results):
     return EXIT_MODIFIER_ERROR if EXIT_MODIFIER_ERROR in codes else EXIT_OK
 
 
+def quiet_libraries():
+    """The command reports failures in the tool's words; Dask's and asyncio's own logging
+    (a slow client shutdown on a busy machine, say) would only add lines the tool never prints."""
+    for name in ("distributed", "asyncio"):
+        logging.getLogger(name).setLevel(logging.CRITICAL)
+
+
 def main(argv=None):
     args = parse(sys.argv[1:] if argv is None else argv)
+    quiet_libraries()
     client = None
     try:
         if args.scheduler:
