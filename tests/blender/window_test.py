@@ -1,10 +1,12 @@
-"""Undo of the add-on's steps, in Blender with its window (undo needs one), under Xvfb:
+"""Undo of the add-on's steps and the drawing of its panel, in Blender's window under Xvfb:
 
-    xvfb-run -a blender --factory-startup --python undo_test.py -- MODULE_DIR
+    xvfb-run -a blender --factory-startup --python window_test.py -- MODULE_DIR
 
 On the rigged arm: Sculpt corrective, then Ctrl Z takes the copy away and shows the arm again;
 redo brings it back; Build corrective, then Ctrl Z takes the channel away and brings the copy
-back; live mode shows the right morph after each undo. Exits 0 when every check passes."""
+back; live mode shows the right morph after each undo. The Kelvane panel is drawn on the way,
+for the arm (live, a driven channel) and for a sculpt copy (a refusal shown), without errors.
+Exits 0 when every check passes."""
 import os
 import sys
 import traceback
@@ -63,6 +65,34 @@ def redo():
     in_window(bpy.ops.ed.redo)
 
 
+def panel_drawn_cleanly():
+    """Draws the window once with the Properties editor on the Object tab; returns whether the
+    Kelvane panel was drawn, raising what its draw raised (Blender would only print it)."""
+    window = bpy.context.window_manager.windows[0]
+    area = next(a for a in window.screen.areas if a.type == 'PROPERTIES')
+    area.spaces.active.context = 'OBJECT'
+    region = next(r for r in area.regions if r.type == 'WINDOW')
+    panel = kelvane_addon.panel.KELVANE_PT_object
+    drawn, failures, original = [], [], panel.draw
+
+    def recording(self, context):
+        drawn.append(context.object.name)
+        try:
+            original(self, context)
+        except Exception as error:
+            failures.append(error)
+            raise
+    panel.draw = recording
+    try:
+        with bpy.context.temp_override(window=window, area=area, region=region):
+            bpy.ops.wm.redraw_timer(type='DRAW_WIN_SWAP', iterations=2)
+    finally:
+        panel.draw = original
+    if failures:
+        raise failures[0]
+    return drawn
+
+
 def steps():
     for obj in list(bpy.data.objects):
         bpy.data.objects.remove(obj)
@@ -80,6 +110,11 @@ def steps():
     assert as_user(bpy.ops.kelvane.live, enable=True) == {'FINISHED'}
     below = shown("arm_below")
     check_close("live with no channel", shown("arm"), below)
+    bpy.ops.kelvane.channel_add()
+    assert bpy.ops.kelvane.drive_by_bone(armature="rig", bone="forearm", axis='X') == {'FINISHED'}
+    drawn = panel_drawn_cleanly()
+    assert drawn and set(drawn) == {"arm"}, drawn
+    bpy.ops.kelvane.channel_remove()
 
     assert as_user(bpy.ops.kelvane.sculpt_corrective) == {'FINISHED'}
     assert "arm_sculpt" in bpy.data.objects and bpy.context.object.name == "arm_sculpt"
@@ -94,6 +129,10 @@ def steps():
     redo()
 
     copy = bpy.data.objects["arm_sculpt"]
+    copy.kelvane.sculpt_refusal = "the sculpt is not on the deformed mesh (Build anyway builds it)"
+    drawn = panel_drawn_cleanly()
+    assert drawn and set(drawn) == {"arm_sculpt"}, drawn
+    copy.kelvane.sculpt_refusal = ""
     sculpted = mesh_arrays.positions(copy.data)
     sculpted[np.abs(positions[:, 2] - 1.0) < 0.2, 1] -= 0.04
     mesh_arrays.set_coordinates(copy.data.vertices, sculpted)
