@@ -175,6 +175,17 @@ def test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs):
     for frame in (4, 1):
         mod.set("WeightList", [frame / (FRAMES - 1)])
         check("live over a cache, frame %d" % frame, evaluated(plain, frame), mod.evaluate(frame, bent[frame]), 1e-5)
+    # Baking for the farm from live: live mode stops, the Mesh Cache plays the same morph.
+    settings = plain.kelvane
+    settings.use_scene_range = False
+    settings.frame_start, settings.frame_end = 0, FRAMES - 1
+    settings.pc2_path = os.path.join(WORK, "plain.pc2")
+    assert bpy.ops.kelvane.bake() == {'FINISHED'}
+    assert not settings.live and "Kelvane Live" not in plain.modifiers
+    mod.set("WeightList", [3 / (FRAMES - 1)])
+    check("baked from live, frame 3", evaluated(plain, 3), mod.evaluate(3, bent[3]), 1e-5)
+    plain.modifiers.remove(plain.modifiers["Kelvane"])
+    assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
     # A modifier that changes the vertex count, above or below: live mode stops and says why.
     for index, where in ((None, "Subdivision above Kelvane Live changes the vertex count"),
                          (0, "Subdivision below Kelvane changes the vertex count (45 vertices to 153)")):
