@@ -71,7 +71,8 @@ class CliErrors : public CliSceneTest {
     WritePC2("four.pc2", four);
     PointCacheData nine = four;
     nine.numPoints = 9;
-    nine.points.resize(18);
+    nine.points = grid.positions;  // the mesh at rest, twice: no warning of its own
+    nine.points.insert(nine.points.end(), grid.positions.begin(), grid.positions.end());
     WritePC2("nine.pc2", nine);
     std::vector<uint8_t> cut = EncodePC2(nine);
     cut.resize(cut.size() - 12);
@@ -280,7 +281,9 @@ TEST_F(CliErrors, AnAnimationFarOffBakesWhenTheEndFrameIsGiven) {
     ASSERT_EQ(r.exitCode, 0) << pc2 << ": " << r.err;
     const PointCacheData out = ReadPC2("out.pc2");
     EXPECT_EQ(out.numSamples, 3);
-    EXPECT_EQ(out.points, std::vector<Point3>(27, Point3(0, 0, 0))) << pc2;
+    const std::vector<Point3> first = GridMesh(3, 3).positions;
+    for (int f = 0; f < 3; ++f)
+      EXPECT_EQ(std::vector<Point3>(out.Sample(f), out.Sample(f) + 9), first) << pc2 << " frame " << f;
   }
 }
 
