@@ -74,19 +74,25 @@ std::optional<std::string> UnknownOption(const CLI::App& command, int first, int
   return std::nullopt;
 }
 
+// " (did you mean --NAME?)" with the command's one nearest option, or "".
+std::string NearestOption(const std::string& option, const CLI::App& command) {
+  const std::vector<std::string> near = NearestNames(option, OptionNames(command), 1);
+  return near.empty() ? "" : " (did you mean " + near[0] + "?)";
+}
+
 // CLI11's error as one line naming the command; a mistyped option is named first, with the
 // nearest option the command has.
 std::string ParseErrorLine(CLI::App& app, const CLI::ParseError& e, int argc, char** argv) {
   CLI::App* command = argc > 1 && argv[1][0] != '-' ? app.get_subcommand(argv[1]) : nullptr;
   if (!command) {
     if (const std::optional<std::string> option = UnknownOption(app, 1, argc, argv))
-      return "unknown option '" + *option + "'" + DidYouMean(*option, OptionNames(app));
+      return "unknown option '" + *option + "'" + NearestOption(*option, app);
     std::string text = e.what();
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
   }
   if (const std::optional<std::string> option = UnknownOption(*command, 2, argc, argv))
-    return command->get_name() + ": unknown option '" + *option + "'" + DidYouMean(*option, OptionNames(*command));
+    return command->get_name() + ": unknown option '" + *option + "'" + NearestOption(*option, *command);
   std::string text = e.what();
   std::replace(text.begin(), text.end(), '\n', ' ');
   const std::string extras = "The following argument was not expected: ", severalExtras = "The following arguments were not expected: ";
