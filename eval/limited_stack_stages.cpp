@@ -27,6 +27,7 @@ void LimitedStackTransformStage(LimitedEvaluation& le) {
   ev.stackIsIdentity = !ev.anyMorphType1;
   ev.channelIsIdentity = true;
   if (ev.anyMorphType1) BuildLimitedTransforms(le, *ev.incoming, 0, ev.stackU, ev.stackV);
+  if (ev.mod.displayTransformsOn == 1) RecordCurrentFrames(ev);
   ev.workingVerts = GatherListed(ev.incoming->verts, le.limit);
   if (ev.anyMorphMode1) le.fullWorking = *ev.incoming;
   ev.trace(L"about to do targets\n");

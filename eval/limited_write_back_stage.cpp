@@ -1,4 +1,5 @@
 // The morph blur and the write-back of the vertex-limited pipeline.
+#include "display/paint_mask_colours.h"
 #include "eval/limited_stages.h"
 #include "paint/mask_blur.h"
 #include "params/param_ids.h"
@@ -32,10 +33,16 @@ void LimitedWriteBackStage(LimitedEvaluation& le) {
   TriEvaluation& ev = le.ev;
   const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
   Mesh& mesh = *ev.incoming;
+  // The display's positions follow the limit positions, like its frames: entry k is
+  // vertex limit[k].
+  const bool record = ev.mod.displayTransformsOn == 1;
+  if (record) ev.mod.positionsBefore = GatherListed(mesh.verts, le.limit);
   for (int k = 0; k < ev.N; ++k) {
     const Point3& d = ev.offsets[k];
     if (le.Repeats(k) || Length(d) == 0.0f) continue;
     mesh.verts[le.Vertex(k)] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
   }
+  if (record) ev.mod.positionsAfter = GatherListed(mesh.verts, le.limit);
+  ShowPaintMask(ev.mod, mesh, ev.t);
   ev.trace(L"ended mod\n");
 }

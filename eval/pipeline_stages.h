@@ -24,6 +24,9 @@ void FinishReferenceStage(TriEvaluation& ev);
 void FindMorphFlags(TriEvaluation& ev);
 // Stage 2: the stack selection and the zeroed accumulated offsets.
 void StackSelectionStage(TriEvaluation& ev);
+// The incoming mesh's frames, for the frame display: the u-dominant stack table, or
+// identity records while it is not built.
+void RecordCurrentFrames(TriEvaluation& ev);
 // Stage 3: the stack transforms, built when some enabled channel needs them.
 StageResult StackTransformStage(TriEvaluation& ev);
 // Stage 4: every channel in list order.

@@ -67,6 +67,11 @@ SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel) {
   return s;
 }
 
+void RecordCurrentFrames(TriEvaluation& ev) {
+  if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
+  else ev.mod.currentFramesShown = ev.stackU;
+}
+
 StageResult StackTransformStage(TriEvaluation& ev) {
   const Mesh& mesh = *ev.incoming;
   if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !mesh.mapSupport(ev.sw.stackMapChannel)) {
@@ -85,10 +90,7 @@ StageResult StackTransformStage(TriEvaluation& ev) {
   }
   // The polygon pipeline records the incoming frames for display whatever the switches say;
   // the triangle pipeline only while the frame display is on.
-  if (ev.poly || ev.mod.displayTransformsOn == 1) {
-    if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
-    else ev.mod.currentFramesShown = ev.stackU;
-  }
+  if (ev.poly || ev.mod.displayTransformsOn == 1) RecordCurrentFrames(ev);
   ev.trace(L"about to do targets\n");
   return StageResult::kContinue;
 }

@@ -99,6 +99,11 @@ bool KelvanePaintCanvas::EndStroke() {
   return true;
 }
 
+bool KelvanePaintCanvas::EndStroke(const Tab<StrokeSample>&) {
+  RefreshPaintData(mod_);
+  return true;
+}
+
 bool KelvanePaintCanvas::CancelStroke() {
   Tracer::Always(L"CancelStroke\n");
   return true;

@@ -16,7 +16,9 @@ class KelvanePaintCanvas : public IPainterCanvasInterface_V5 {
   // blur with PaintBlur on or Alt held), then refreshes the paint data.
   bool PaintStroke(const StrokeSample& sample) override;
   bool EndStroke() override;
-  bool EndStroke(const Tab<StrokeSample>&) override { return true; }
+  // The stroke's points are not used: the samples already changed the mask; the paint data
+  // is refreshed.
+  bool EndStroke(const Tab<StrokeSample>&) override;
   bool CancelStroke() override;
   bool SystemEndPaintSession() override;
 

@@ -1,5 +1,5 @@
 """An arm for the Blender tests and benchmark: a tube along z from 0 to 2 rigged to two bones,
-"upper" (z 0 to 1) and "lower" (z 1 to 2, the elbow at z 1), with weights by distance from
+"upper_arm" (z 0 to 1) and "forearm" (z 1 to 2, the elbow at z 1), with weights by distance from
 the elbow, and a corrective-like target swelling the tube around the elbow."""
 import math
 
@@ -45,27 +45,27 @@ def mesh_object(name, positions, quads):
 
 
 def armature(name="rig"):
-    """Two bones along z, lower parented to upper; lower's rotation is Euler XYZ."""
+    """Two bones along z, the forearm parented to the upper arm, its rotation in Euler XYZ."""
     rig = bpy.data.objects.new(name, bpy.data.armatures.new(name))
     bpy.context.scene.collection.objects.link(rig)
     bpy.context.view_layer.objects.active = rig
     bpy.ops.object.mode_set(mode='EDIT')
-    upper = rig.data.edit_bones.new("upper")
-    upper.head, upper.tail = (0, 0, 0), (0, 0, 1)
-    lower = rig.data.edit_bones.new("lower")
-    lower.head, lower.tail = (0, 0, 1), (0, 0, 2)
-    lower.parent, lower.use_connect = upper, True
+    upper_arm = rig.data.edit_bones.new("upper_arm")
+    upper_arm.head, upper_arm.tail = (0, 0, 0), (0, 0, 1)
+    forearm = rig.data.edit_bones.new("forearm")
+    forearm.head, forearm.tail = (0, 0, 1), (0, 0, 2)
+    forearm.parent, forearm.use_connect = upper_arm, True
     bpy.ops.object.mode_set(mode='OBJECT')
-    rig.pose.bones["lower"].rotation_mode = 'XYZ'
+    rig.pose.bones["forearm"].rotation_mode = 'XYZ'
     return rig
 
 
 def rig_to(obj, rig):
     """Weights by distance from the elbow, and an Armature modifier (added before any other)."""
     z = _heights(obj)
-    lower = np.clip((z - (1.0 - BLEND)) / (2 * BLEND), 0.0, 1.0)
-    lower = lower * lower * (3 - 2 * lower)  # smooth across the elbow
-    for name, weights in (("upper", 1.0 - lower), ("lower", lower)):
+    forearm = np.clip((z - (1.0 - BLEND)) / (2 * BLEND), 0.0, 1.0)
+    forearm = forearm * forearm * (3 - 2 * forearm)  # smooth across the elbow
+    for name, weights in (("upper_arm", 1.0 - forearm), ("forearm", forearm)):
         group = obj.vertex_groups.new(name=name)
         for value in np.unique(weights):
             if value > 0.0:
@@ -82,4 +82,4 @@ def _heights(obj):
 
 
 def bend(rig, degrees):
-    rig.pose.bones["lower"].rotation_euler = (math.radians(degrees), 0.0, 0.0)
+    rig.pose.bones["forearm"].rotation_euler = (math.radians(degrees), 0.0, 0.0)

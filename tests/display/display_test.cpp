@@ -2,9 +2,11 @@
 // the end of each evaluation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "display/paint_mask_colours.h"
+#include "frames/surface_algorithm.h"
 #include "host/poly_object.h"
 #include "host/view_exp.h"
 #include "host/viewport.h"
@@ -130,6 +132,69 @@ TEST_F(DisplayTest, TheTriangleMeshPipelineRecordsFramesAndPositionsOnlyWhileThe
   EXPECT_EQ(s.mod->positionsAfter[8], Point3(2, 2, 1));
 }
 
+TEST_F(DisplayTest, TheVertexLimitedPathDrawsFrameKAtTheKthListedVertex) {
+  s.Params().SetValue(param::DoVertLimit, 0, 1);
+  s.mod->vertLimitArray = {5, 0, 7};
+  const std::vector<DrawnLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u * 3u + 3u * 6u);
+  const Point3 listed[3] = {{2, 1, 0}, {0, 0, 0}, {1, 2, 0}};  // vertices 5, 0 and 7
+  for (int k = 0; k < 3; ++k) {
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(lines[static_cast<size_t>(3 * k + r)].a, listed[k]) << k;
+      EXPECT_EQ(lines[static_cast<size_t>(9 + 6 * k + r)].a, listed[k]) << k;
+      EXPECT_EQ(lines[static_cast<size_t>(9 + 6 * k + 3 + r)].a, listed[k] + Point3(0, 0, 1)) << k;
+    }
+  }
+}
+
+// The frames are recorded as stored (inverted); the display draws the rows of their inverse,
+// the frame's own axes: on a tilted grid the blue axis is the grid's normal.
+TEST(FrameAxesTest, BlueAxisIsTheSurfaceNormal) {
+  Mesh tilted = fixtures::Grid(3, 3);
+  for (Point3& p : tilted.verts) p = p * RotateXMatrix(0.5f);
+  const Point3 normal = Normalize(Point3(0, 0, 1) * RotateXMatrix(0.5f));
+  TestScene s(tilted);
+  s.AddChannel({s.AddMeshNode(L"lifted", fixtures::Raised(tilted, 1.0f))});
+  s.SetChannelInt(param::MorphType, 0, 1);
+  s.Params().SetValue(param::DisplayReferenceTransforms, 0, 1);
+  s.Params().SetValue(param::LimitDisplay, 0, 1);
+  s.Params().SetValue(param::LimitDisplayVertIndex, 0, 4);
+  s.Evaluate();
+  ViewExp view;
+  DisplayModifiers(s.node, 0, view);
+  const std::vector<DrawnLine>& lines = view.getGW()->Batches().at(0).lines;
+  ASSERT_EQ(lines.size(), 9u);
+  for (size_t blue : {2u, 5u, 8u}) {  // reference, current before and after
+    EXPECT_NEAR(std::fabs(DotProd(Normalize(lines[blue].b - lines[blue].a), normal)), 1.0f, 1e-5f) << blue;
+  }
+}
+
+// The reference frames shown are the u-dominant ones, whatever the channels use.
+TEST(FrameAxesTest, ReferenceFramesComeFromTheUDominantTable) {
+  Mesh bumped = fixtures::Grid(4, 4);
+  for (int k = 0; k < bumped.getNumVerts(); ++k) bumped.verts[k].z = 0.3f * static_cast<float>((k * 7) % 5);
+  TestScene s(bumped);
+  s.AddChannel({s.AddMeshNode(L"lifted", fixtures::Raised(bumped, 1.0f))});
+  s.SetChannelInt(param::MorphType, 0, 1);
+  s.SetChannelInt(param::UVDominance, 0, 1);
+  s.SetChannelInt(param::MapChannel, 0, 1);
+  s.Params().SetValue(param::SurfaceAlgorithm, 0, kMapGradient);
+  s.Params().SetValue(param::DisplayReferenceTransforms, 0, 1);
+  s.Evaluate();
+  const vLocalMeshData& rec = *s.Record();
+  ASSERT_NE(rec.uDominantTransforms, rec.vDominantTransforms);
+  EXPECT_TRUE(TestScene::Statements().empty());
+  ViewExp view;
+  DisplayModifiers(s.node, 0, view);
+  const std::vector<DrawnLine>& lines = view.getGW()->Batches().at(0).lines;
+  ASSERT_GE(lines.size(), 3u * 16u);
+  for (int i = 0; i < 16; ++i) {
+    const Matrix3 axes = Inverse(rec.uDominantTransforms[i]);
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(lines[static_cast<size_t>(3 * i + r)].b, bumped.verts[i] + axes.GetRow(r)) << i << " " << r;
+  }
+}
+
 TEST_F(DisplayTest, TheWorldBoxOfTheDisplayIsEmpty) {
   s.Evaluate();
   ViewExp view;
@@ -160,17 +225,24 @@ class MaskColourTest : public DisplayTest {
   }
 };
 
+// Both triangle pipelines colour the whole mesh: the vertex-limited one too.
 TEST_F(MaskColourTest, SetPaintTempDisplayShowsTheMaskAtTheNextEvaluation) {
-  EXPECT_FALSE(s.Evaluate().mapSupport(0));
-  SetPaintTempDisplay(*s.mod, 1, 1, 1);
-  s.Params().SetValue(param::ColorPaintDisplay, 0, 1);
-  const Mesh& ramp = s.Evaluate();
-  ASSERT_EQ(ramp.getNumMapVerts(0), 9);
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(ramp.mapVerts(0)[k], Point3(1, 0.5f, 0));
-  for (int f = 0; f < ramp.getNumFaces(); ++f)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(ramp.mapFaces(0)[f].t[c], ramp.faces[f].v[c]);
-  s.Params().SetValue(param::ColorPaintDisplay, 0, 0);
-  EXPECT_EQ(s.Evaluate().mapVerts(0)[4], Point3(0.75f, 0.75f, 0.75f));
+  s.mod->vertLimitArray = {4};
+  for (int limited : {0, 1}) {
+    s.Params().SetValue(param::DoVertLimit, 0, limited);
+    if (vLocalMeshData* rec = s.Record()) rec->recacheRequested = 1;  // the limit changes what is cached
+    SetPaintTempDisplay(*s.mod, 1, 1, 0);
+    s.Params().SetValue(param::ColorPaintDisplay, 0, 1);
+    EXPECT_FALSE(s.Evaluate().mapSupport(0)) << limited;
+    SetPaintTempDisplay(*s.mod, 1, 1, 1);
+    const Mesh& ramp = s.Evaluate();
+    ASSERT_EQ(ramp.getNumMapVerts(0), 9) << limited;
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(ramp.mapVerts(0)[k], Point3(1, 0.5f, 0)) << limited;
+    for (int f = 0; f < ramp.getNumFaces(); ++f)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(ramp.mapFaces(0)[f].t[c], ramp.faces[f].v[c]) << limited;
+    s.Params().SetValue(param::ColorPaintDisplay, 0, 0);
+    EXPECT_EQ(s.Evaluate().mapVerts(0)[4], Point3(0.75f, 0.75f, 0.75f)) << limited;
+  }
 }
 
 TEST_F(MaskColourTest, AMaskThatDoesNotFitOrAMissingTargetShowsWhite) {
@@ -184,10 +256,17 @@ TEST_F(MaskColourTest, AMaskThatDoesNotFitOrAMissingTargetShowsWhite) {
 TEST_F(MaskColourTest, WhilePaintingDisplayPaintDecides) {
   s.mod->displayChannelIndex = s.mod->displayTargetIndex = 1;
   s.mod->paintingActive = 1;
-  s.Params().SetValue(param::DisplayPaint, 0, 0);
-  EXPECT_FALSE(s.Evaluate().mapSupport(0));
-  s.Params().SetValue(param::DisplayPaint, 0, 1);
-  EXPECT_EQ(s.Evaluate().mapVerts(0)[0], Point3(0.75f, 0.75f, 0.75f));
+  s.mod->vertLimitArray = {4};
+  for (int limited : {0, 1}) {
+    s.Params().SetValue(param::DoVertLimit, 0, limited);
+    if (vLocalMeshData* rec = s.Record()) rec->recacheRequested = 1;  // the limit changes what is cached
+    s.Params().SetValue(param::DisplayPaint, 0, 0);
+    EXPECT_FALSE(s.Evaluate().mapSupport(0)) << limited;
+    s.Params().SetValue(param::DisplayPaint, 0, 1);
+    const Mesh& shown = s.Evaluate();
+    ASSERT_EQ(shown.getNumMapVerts(0), 9) << limited;
+    EXPECT_EQ(shown.mapVerts(0)[0], Point3(0.75f, 0.75f, 0.75f)) << limited;
+  }
 }
 
 TEST(PolyMaskColourTest, ThePolygonMeshGetsTheColoursInMapZero) {
@@ -209,11 +288,20 @@ TEST(PolyMaskColourTest, ThePolygonMeshGetsTheColoursInMapZero) {
   t->paintMask = {0.0f, 0.25f, 0.5f, 1.0f};
   t->paintMaskVertexCount = 4;
   SetPaintTempDisplay(*mod, 1, 1, 1);
-  const MNMesh& out = static_cast<PolyObject*>(node->EvalWorldState(0).obj)->GetMesh();
-  ASSERT_TRUE(out.MapActive(0));
-  ASSERT_EQ(out.M(0)->VNum(), 4);
-  EXPECT_EQ(out.M(0)->v[1], Point3(0.25f, 0.25f, 0.25f));
-  EXPECT_EQ(out.M(0)->v[3], Point3(1, 1, 1));
+  const auto shown = [&] { return static_cast<PolyObject*>(node->EvalWorldState(0).obj)->GetMesh(); };
+  for (const char* incoming : {"without colours", "with a colour map of two vertices"}) {
+    const MNMesh out = shown();
+    ASSERT_TRUE(out.MapActive(0)) << incoming;
+    ASSERT_EQ(out.M(0)->VNum(), 4) << incoming;
+    EXPECT_EQ(out.M(0)->v[1], Point3(0.25f, 0.25f, 0.25f)) << incoming;
+    EXPECT_EQ(out.M(0)->v[3], Point3(1, 1, 1)) << incoming;
+    // A colour map of another vertex count is initialised again before it is coloured.
+    m.SetMapNum(1);
+    m.InitMap(0);
+    MNMap& colours = *m.M(0);
+    colours.setNumVerts(2);
+    colours.f[0].tv = {0, 1, 1, 0};
+  }
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ shows() {  # SCENE.blend FRAMES_PATTERN FIRST LAST
 }
 # A bake played through Mesh Cache.
 shows out/bent.blend 'out/bent/cylinder_####.obj' 0 23
+# The split bake's parts, joined, against the whole bake's frames.
+shows out/farm.blend 'out/whole/frame_####.obj' 0 23
+# A part that starts at frame 12 plays from there: Frame Start comes from the file.
+blender -b --factory-startup --python examples/blender/play_pc2.py -- examples/bent_cylinder/cylinder.obj \
+  out/farm/part_b.pc2 --save out/part_b.blend >/dev/null
+shows out/part_b.blend 'out/whole/frame_####.obj' 12 23
 # The posed mesh as imported for sculpting, and as exported again.
 shows out/posed.blend 'out/posed_####.obj' 12 12
 shows out/posed.blend 'out/sculpt_####.obj' 12 12

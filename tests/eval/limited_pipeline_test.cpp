@@ -117,6 +117,24 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
   const std::filesystem::path pc2 = folder.Write("shape.pc2", fixtures::EncodePC2Bytes(layout));
 
   auto single = [base](TestScene& s) { return s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))}); };
+  // Vertex 1 selected, the others with soft values rising by step.
+  auto softSelection = [](TestScene& s, float step) {
+    Mesh& m = s.BaseMesh();
+    SelectVertices(m, {1});
+    m.setVDataSupport(VDATA_SELECT);
+    for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = step * static_cast<float>(v + 1);
+  };
+  // Two point-cache channels on the same file, the first preloaded, the second read per sample.
+  auto pointCacheChannels = [pc2](TestScene& s, float progression, float maskMultiplier) {
+    for (int preload : {1, 0}) {
+      vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
+      t->usePC2 = 1;
+      t->doPreloadPC2 = preload;
+      fixtures::SetPC2File(*t, pc2);
+      s.SetChannelFloat(param::ProgressionCurve, 1 - preload, progression);
+      s.SetChannelFloat(param::ProgressionMaskMultiplier, 1 - preload, maskMultiplier);
+    }
+  };
   const std::vector<Comparison> cases = {
       {"object space", [=](TestScene& s) { single(s); }},
       {"surface space after a rigid motion below",
@@ -144,19 +162,12 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
       {"soft stack selection", [=](TestScene& s) {
          single(s);
          s.SetChannelInt(param::UseStackSelection, 0, 1);
-         Mesh& m = s.BaseMesh();
-         SelectVertices(m, {1});
-         m.setVDataSupport(VDATA_SELECT);
-         for (int v = 0; v < m.getNumVerts(); ++v) m.vertexFloat(VDATA_SELECT)[v] = 0.05f * static_cast<float>(v + 1);
+         softSelection(s, 0.05f);
        }},
-      {"point cache, preloaded and read per sample", [=](TestScene& s) {
-         for (int preload : {1, 0}) {
-           vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
-           t->usePC2 = 1;
-           t->doPreloadPC2 = preload;
-           fixtures::SetPC2File(*t, pc2);
-           s.SetChannelFloat(param::ProgressionCurve, 1 - preload, 0.5f);
-         }
+      {"point cache, preloaded and read per sample", [=](TestScene& s) { pointCacheChannels(s, 0.5f, 0.0f); }},
+      {"point cache moved per vertex by the soft stack selection", [=](TestScene& s) {
+         softSelection(s, 0.06f);
+         pointCacheChannels(s, 1.0f, 1.0f);
        }},
       {"progressive", [=](TestScene& s) {
          s.AddChannel({s.AddMeshNode(L"t1", Sculpt(base)), s.AddMeshNode(L"t2", fixtures::Raised(Sculpt(base), 1.0f))}, 0.25f);
@@ -370,6 +381,121 @@ TEST(LimitedPipelineTest, ChannelTransformsFollowEarlierChannelsOnTheListedVerti
     } else {
       EXPECT_EQ(limited.verts[v], base.verts[v]) << v;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A scene on the 4 x 3 grid whose channel lifts vertex 4 by 1.25, evaluated by either
+// triangle pipeline (limited to vertex 4 alone).
+struct CachingScene : LimitedScene {
+  explicit CachingScene(bool limited) {
+    s.Params().SetValue(param::DoVertLimit, 0, limited ? 1 : 0);
+    s.mod->vertLimitArray = {4};
+  }
+  float LiftAt(TimeValue t) { return s.Evaluate(t).verts[4].z - s.BaseMesh().verts[4].z; }
+};
+
+TEST(ReferenceCachingTest, CacheReferenceOffComputesTheReferenceAtEveryEvaluation) {
+  for (bool limited : {false, true}) {
+    for (int cache : {0, 1}) {
+      CachingScene cs(limited);
+      cs.s.Params().SetValue(param::CacheReference, 0, cache);
+      EXPECT_FLOAT_EQ(cs.LiftAt(0), 1.25f);
+      cs.s.BaseMesh().verts[4].z = 2.0f;  // the mesh below changes shape
+      // A cached reference keeps the old position, so the whole offset stays; a reference
+      // taken again is the new mesh, from which the target is 0.75 away.
+      EXPECT_FLOAT_EQ(cs.LiftAt(1), cache == 1 ? 1.25f : -0.75f) << limited << " " << cache;
+    }
+  }
+}
+
+// The weights come from the selection of a reference node, so the stack selection below the
+// modifier (object level: every vertex) does not change.
+TEST(ReferenceCachingTest, ReCacheReferenceSelectionTakesTheReferenceWeightsAgain) {
+  for (bool limited : {false, true}) {
+    for (int recache : {0, 1}) {
+      CachingScene cs(limited);
+      INode* reference = cs.s.AddMeshNode(L"ref", cs.base);
+      Mesh& referenceMesh = static_cast<TriObject*>(reference->GetObjectRef())->GetMesh();
+      cs.s.Params().SetValue(param::ReferenceObject, 0, reference);
+      cs.s.Params().SetValue(param::CacheReference, 0, 0);
+      cs.s.Params().SetValue(param::ReCacheReferenceSelection, 0, recache);
+      cs.s.SetChannelInt(param::UseReferenceSelection, 0, 1);
+      SelectVertices(referenceMesh, {4});
+      EXPECT_FLOAT_EQ(cs.LiftAt(0), 1.25f);
+      SelectVertices(referenceMesh, {5});
+      EXPECT_FLOAT_EQ(cs.LiftAt(1), recache == 1 ? 0.0f : 1.25f) << limited << " " << recache;
+    }
+  }
+}
+
+TEST(LimitedPipelineTest, CachingTheReferenceRebuildsTheFaceListWithATrace) {
+  const std::wstring kTrace = L"Recaching the facecToCalcSurfaceFor bitarray\n";
+  for (int debug : {0, 1}) {
+    LimitedScene ls;
+    ls.s.mod->vertLimitArray = {4, 5};
+    ls.s.SetChannelInt(param::MorphType, 0, 1);  // stack frames are built too, without a rebuild
+    ls.s.Params().SetValue(param::DebugOn, 0, debug);
+    ls.s.Evaluate();
+    ls.s.Evaluate(1);  // loads the reference
+    const auto lines = TestScene::Listener();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kTrace), debug) << debug;
+    EXPECT_FALSE(ls.s.mod->facecToCalcSurfaceFor.empty());
+  }
+}
+
+// A shear and a bend below the modifier give the frames of the mesh below tangents that are
+// not at right angles: only Orthogonalize 1 makes them so.
+TEST(FrameSwitchesTest, OnlyOrthogonalizeOneOrthogonalisesTheFrames) {
+  const Mesh base = fixtures::Grid(4, 3);
+  for (bool limited : {false, true}) {
+    const auto result = [&](int orthogonalize) {
+      const Comparison c{"orthogonalize", [&](TestScene& s) {
+        Mesh sideways = Sculpt(base);  // an offset along the surface, which the tangents carry
+        for (Point3& p : sideways.verts) p += Point3(0.4f, 0.3f, 0.0f);
+        s.AddChannel({s.AddMeshNode(L"t", sideways)});
+        s.SetChannelInt(param::MorphType, 0, 1);
+        s.Params().SetValue(param::Orthogonalize, 0, orthogonalize);
+        s.deformer->deform = [](Mesh& m, TimeValue t) {
+          if (t > 0)
+            for (Point3& p : m.verts) p = Point3(p.x + 0.8f * p.y, p.y, 0.2f * p.x * p.x);
+        };
+      }, 2};
+      const Tab<int32_t> limit{5, 6};
+      return Evaluated(c, base, limited ? &limit : nullptr);
+    };
+    const Mesh raw = result(0), two = result(2), orthogonal = result(1);
+    for (int v : {5, 6}) {
+      EXPECT_EQ(two.verts[v], raw.verts[v]) << limited << " " << v;
+      EXPECT_GT(Length(orthogonal.verts[v] - raw.verts[v]), 0.01f) << limited << " " << v;
+    }
+  }
+}
+
+// The limited frame builder takes its edge weights from the mesh it is given at every
+// evaluation, while the whole-mesh one keeps the reference's: under a twist below the
+// modifier the listed vertices part from the whole-mesh result (under rigid motion they
+// agree, see above). Without orthogonalising, the two builders agree bit for bit on the
+// same weights, so the weights alone make the difference.
+TEST(LimitedPipelineTest, ListedFramesTakeTheirEdgeWeightsFromTheMeshBelow) {
+  const Mesh base = fixtures::Cylinder(8, 4, 1.0f, 3.0f);
+  const Comparison c{"twist", [&](TestScene& s) {
+    s.AddChannel({s.AddMeshNode(L"lift", fixtures::Raised(base, 0.5f))});
+    s.SetChannelInt(param::MorphType, 0, 1);
+    s.Params().SetValue(param::Orthogonalize, 0, 0);
+    s.deformer->deform = [](Mesh& m, TimeValue t) {
+      if (t > 0)
+        for (Point3& p : m.verts) p = p * RotateZMatrix(0.6f * p.z * p.z);
+    };
+  }, 2};
+  const Tab<int32_t> limit{9, 10, 17};
+  const Mesh full = Evaluated(c, base, nullptr);
+  const Mesh limited = Evaluated(c, base, &limit);
+  for (int v : {9, 10, 17}) {
+    EXPECT_GT(Length(limited.verts[v] - full.verts[v]), 0.05f) << v;
   }
 }
 

@@ -130,16 +130,31 @@ TEST_F(PainterTest, WithoutSampleUpdatesOneSampleCarriesTheStrokesLargestValues)
 }
 
 TEST_F(PainterTest, MirrorPaintsTheMirroredPositionToo) {
-  // The grid runs from 0 to 10 in x; mirroring across x = 0 needs the node moved to straddle it.
-  node->SetObjectTM(TransMatrix({-5, 0, 0}));
-  Tab<Point3> world;
-  const Mesh& m = static_cast<TriObject*>(node->GetObjectRef())->GetMesh();
-  for (const Point3& p : m.verts) world.Append(p * node->GetObjectTM(0));
-  ThePainter().LoadCustomPointGather(world.Count(), world.data(), node);
-  ThePainter().UpdateMeshes(true);
-  ThePainter().SetMirrorEnable(1);
-  ThePainter().Stroke(At({-3, 5, 0}, 0.5f));
-  EXPECT_EQ(canvas.hits, (std::vector<int>{57, 63}));  // (2, 5) and (8, 5) in the grid's own space
+  // The grid runs from 0 to 10 in its own x and y; each case places it to straddle the
+  // mirror plane and paints at its own point (2, 5) or (5, 2), whose mirror image is (8, 5)
+  // or (5, 8).
+  struct Case {
+    int axis;
+    Matrix3 tm;
+    Point3 at;
+    std::vector<int> hits;
+  };
+  const Matrix3 yToZ(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), Point3(0, 0, -5));
+  for (const Case& c : {Case{0, TransMatrix({-5, 0, 0}), {-3, 5, 0}, {57, 63}},
+                        Case{1, TransMatrix({0, -5, 0}), {5, -3, 0}, {27, 93}},
+                        Case{2, yToZ, {5, 0, -3}, {27, 93}},
+                        Case{3, TransMatrix({-5, 0, 0}), {-3, 5, 0}, {57, 63}}}) {  // other axes mirror x
+    node->SetObjectTM(c.tm);
+    Tab<Point3> world;
+    const Mesh& m = static_cast<TriObject*>(node->GetObjectRef())->GetMesh();
+    for (const Point3& p : m.verts) world.Append(p * node->GetObjectTM(0));
+    ThePainter().LoadCustomPointGather(world.Count(), world.data(), node);
+    ThePainter().UpdateMeshes(true);
+    ThePainter().SetMirrorEnable(1);
+    ThePainter().SetMirrorAxis(c.axis);
+    ThePainter().Stroke(At(c.at, 0.5f));
+    EXPECT_EQ(canvas.hits, c.hits) << "axis " << c.axis;
+  }
 }
 
 TEST_F(PainterTest, NoStrokeOutsideASessionAndTheSystemEndTellsTheCanvas) {

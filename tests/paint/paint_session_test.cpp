@@ -2,6 +2,7 @@
 // what plain, Ctrl and blur strokes do to the painted mask.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "params/param_ids.h"
 #include "script/ikelvane_fp.h"
 #include "support/mesh_fixtures.h"
+#include "support/message_spy.h"
 
 namespace {
 
@@ -222,6 +224,33 @@ TEST_F(PaintSessionTest, CallbacksWriteTheirLinesAndTheSessionEndTellsTheScriptI
   EXPECT_EQ(CountLines(L"ending session, do what you need to...\n"), 1);
   EXPECT_EQ(TheScriptEngine().Statements(), (std::vector<ExecutedStatement>{{L"kvstruct.EndPaint()\n", true}}));
   EXPECT_EQ(mod->paintingActive, 0);
+}
+
+TEST_F(PaintSessionTest, StrokeEndsNotifyAndTheWholeStrokeEndRefreshesThePaintData) {
+  StartPaint();
+  auto* canvas = static_cast<IPainterCanvasInterface_V5*>(mod->GetInterface(PAINTERCANVASINTERFACE_V5));
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    bool refreshes;  // points reloaded into the painter and the mask copied into paintBuffer
+  };
+  const std::vector<Case> cases = {
+      {"stroke end", [&] { canvas->EndStroke(); }, false},
+      {"stroke end with the whole stroke", [&] { canvas->EndStroke(Tab<StrokeSample>{}); }, true},
+      {"a stroke sample", [&] { canvas->PaintStroke(StrokeSample{}); }, true},
+      {"OpenPaintUI", [&] { Call(kvOpenPaintUI); }, true},
+  };
+  for (const Case& c : cases) {
+    Target()->paintMask[3] = 0.25f;
+    mod->paintBuffer[3] = 1.0f;
+    const int updates = ThePainter().UpdateMeshesCount();
+    fixtures::MessageSpy spy(mod);
+    c.call();
+    EXPECT_EQ(spy.Changes(PART_GEOM), 1) << c.name;
+    EXPECT_EQ(spy.messages.size(), 1u) << c.name;
+    EXPECT_EQ(ThePainter().UpdateMeshesCount(), updates + (c.refreshes ? 1 : 0)) << c.name;
+    EXPECT_EQ(mod->paintBuffer[3], c.refreshes ? 0.25f : 1.0f) << c.name;
+  }
 }
 
 TEST_F(PaintSessionTest, TheCanvasIsTheModifiersInterfaceByThePaintersNumber) {

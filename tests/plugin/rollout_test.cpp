@@ -1,4 +1,5 @@
 // The rollout: opening and closing it, its controls, its buttons and its counters.
+#include <functional>
 #include <tuple>
 
 #include "host/color_manager.h"
@@ -6,30 +7,11 @@
 #include "params/param_description.h"
 #include "plugin/kelvane_class_desc.h"
 #include "rollout_fixture.h"
+#include "support/message_spy.h"
 
 namespace {
 
-// Records the messages the modifier sends its dependents.
-class MessageSpy : public ReferenceMaker {
- public:
-  explicit MessageSpy(ReferenceTarget* target) { ReplaceReference(0, target); }
-  ~MessageSpy() override { DeleteAllRefs(); }
-  int NumRefs() override { return 1; }
-  ReferenceTarget* GetReference(int) override { return target_; }
-  void SetReference(int, ReferenceTarget* t) override { target_ = t; }
-  RefResult NotifyRefChanged(const Interval& iv, ReferenceTarget*, PartID& part, RefMessage m, bool) override {
-    messages.push_back(m);
-    intervals.push_back(iv);
-    parts.push_back(part);
-    return REF_SUCCEED;
-  }
-  std::vector<RefMessage> messages;
-  std::vector<Interval> intervals;
-  std::vector<PartID> parts;
-
- private:
-  ReferenceTarget* target_ = nullptr;
-};
+using fixtures::MessageSpy;
 
 const ExecutedStatement kOpenUI{L"Global_OpenKelvane_UI()\n", true};
 
@@ -141,6 +123,16 @@ TEST_F(RolloutTest, UpdateShowsChannelTargetAndVertexCounts) {
   EXPECT_EQ(Text(IDC_CACHING_STATUS), L"All Channels Caching");
 }
 
+TEST_F(RolloutTest, TheVertexCountWaitsForAChannel) {
+  Open();
+  base->EvalWorldState(0);
+  ASSERT_NE(mod->modifierReferenceCopy, nullptr);  // cached, but no channel yet
+  EXPECT_EQ(Text(IDC_VERTEX_COUNT), L"0");
+  AddTarget(Node(L"a1"), 1);
+  base->EvalWorldState(0);
+  EXPECT_EQ(Text(IDC_VERTEX_COUNT), L"9");
+}
+
 TEST_F(RolloutTest, ReplacingATargetRefreshesTheCounters) {
   Open();
   AddTarget(Node(L"a1"), 1);
@@ -223,6 +215,25 @@ TEST_F(PickTest, PickingANodeSetsTheReferenceUnderAnUndoRecord) {
   EXPECT_EQ(theHold.RecordLabel(0), L"DeformedTarget");
   EXPECT_FALSE(Picking());
   EXPECT_FALSE(ButtonChecked());
+}
+
+TEST_F(PickTest, ThePickButtonUpdateAndAPickAskForARecache) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases = {
+      {"pick button", [&] { ClickDlgButton(Rollup(), IDC_PICK_REFERENCE); }},
+      {"Update", [&] { ClickDlgButton(Rollup(), IDC_UPDATE); }},
+      {"pick", [&] { EXPECT_TRUE(GetCOREInterface()->ClickInViewport(Node(L"ref"))); }},
+  };
+  vLocalMeshData* record = Record(mod, base);
+  ASSERT_NE(record, nullptr);
+  for (const Case& c : cases) {
+    record->recacheRequested = 0;
+    c.act();
+    EXPECT_EQ(record->recacheRequested, 1) << c.name;
+  }
 }
 
 TEST_F(PickTest, TheNodeCarryingTheModifierIsRefused) {

@@ -4,6 +4,7 @@
 #include "host/derived_object.h"
 #include "host/node.h"
 #include "script/script_fixture.h"
+#include "support/message_spy.h"
 
 namespace {
 
@@ -210,24 +211,6 @@ TEST_F(ChannelManagementTest, RecacheAllTargetsMarksEveryTarget) {
     for (const auto& target : channel->ProgTargs) EXPECT_EQ(target->recacheRequested, 1);
 }
 
-// Records the change messages that reach it from the modifier.
-class ChangeSpy : public ReferenceMaker {
- public:
-  explicit ChangeSpy(ReferenceTarget* t) { ReplaceReference(0, t); }
-  ~ChangeSpy() override { DeleteAllRefs(); }
-  int NumRefs() override { return 1; }
-  ReferenceTarget* GetReference(int i) override { return i == 0 ? held : nullptr; }
-  void SetReference(int i, ReferenceTarget* t) override {
-    if (i == 0) held = t;
-  }
-  RefResult NotifyRefChanged(const Interval& iv, ReferenceTarget*, PartID& part, RefMessage m, bool) override {
-    if (m == REFMSG_CHANGE && iv == FOREVER && part == PART_ALL) ++changes;
-    return REF_SUCCEED;
-  }
-  ReferenceTarget* held = nullptr;
-  int changes = 0;
-};
-
 // A base object with pipeline branches, each a stack of its own held as a reference, so
 // the branches' modifiers reach the node through it. Only unselected branches are listed.
 class BranchingObject : public TriObject {
@@ -276,7 +259,7 @@ TEST_F(ChannelManagementTest, ResetUndefCacheMarksEveryInstanceAndNotifies) {
   vLocalMeshData* onOther = GiveLocalData(secondStack, 0);
   vLocalMeshData* onSecond = GiveLocalData(secondStack, 1);
   vLocalMeshData* onBranch = GiveLocalData(branch, 0);
-  ChangeSpy spy(mod);
+  fixtures::MessageSpy spy(mod);
   const int redraws = GetCOREInterface()->RedrawCount();
 
   Call(kvResetUndefCache);
@@ -284,7 +267,7 @@ TEST_F(ChannelManagementTest, ResetUndefCacheMarksEveryInstanceAndNotifies) {
   EXPECT_EQ(onSecond->recacheRequested, 1);
   EXPECT_EQ(onBranch->recacheRequested, 1);
   EXPECT_EQ(onOther->recacheRequested, 0);
-  EXPECT_EQ(spy.changes, 1);
+  EXPECT_EQ(spy.Changes(PART_ALL), 1);
   EXPECT_EQ(GetCOREInterface()->RedrawCount(), redraws + 1);
 }
 
