@@ -27,13 +27,7 @@ int CheckedFrameCount(int start, int end) {
 int FirstAnimatedFrame(const std::vector<double>& animationStarts) {
   if (animationStarts.empty()) return 0;
   const double start = *std::min_element(animationStarts.begin(), animationStarts.end());
-  if (!(start >= kMinFrame)) {
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "%g", start);
-    throw AppError(std::string("the earliest animation starts at frame ") + frame +
-                   ", before the first frame a bake can reach (" + std::to_string(kMinFrame) + "); give the start frame");
-  }
-  return static_cast<int>(std::floor(start));
+  return static_cast<int>(std::clamp(std::floor(start), double{kMinFrame}, double{kMaxFrame}));
 }
 
 int LastAnimatedFrame(const std::vector<double>& animationEnds, int start) {

@@ -115,7 +115,8 @@ class Builder {
 
   BuiltScene Run() {
     BuildNodes();
-    built_.sceneStartFrame = description_.startFrame.value_or(FirstAnimatedFrame(built_.animationStarts));
+    built_.sceneStartFrame =
+        description_.startFrame ? *description_.startFrame : FirstAnimatedFrame(built_.animationStarts);
     ApplyModifier();
     if (archive_) {
       RestoreArchivedModifier(*archive_, built_);
