@@ -57,6 +57,7 @@ BakeOptions SceneBakeOptions(const SceneDescription& description, const BuiltSce
 }
 
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
+  if (options.view) RequirePreviewPage();
   const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
   const bool severalNodes = built.modified.size() > 1;
   // Every destination is claimed before the first frame, so a clash costs no bake.

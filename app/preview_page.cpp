@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_error.h"
 #include "app/atomic_file.h"
 #include "app/base64.h"
 #include "app/viewer_page_template.h"
@@ -93,7 +94,13 @@ std::string ScriptSafe(const std::string& json) {
 }
 }  // namespace
 
+void RequirePreviewPage() {
+  if (!KELVANE_PREVIEW_PAGE_BUILT)
+    throw AppError("the preview page is not built into this kelvane (it was configured with KELVANE_PREVIEW_PAGE=OFF)");
+}
+
 std::string FormatPreviewPage(const PreviewData& data) {
+  RequirePreviewPage();
   const std::string page = ViewerPageTemplate();
   const size_t marker = page.find(kDataMarker);
   std::string out = page.substr(0, marker);

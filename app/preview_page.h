@@ -7,6 +7,9 @@
 
 #include "app/preview_recorder.h"
 
+// Throws AppError when the tool was built without its preview page (KELVANE_PREVIEW_PAGE off).
+void RequirePreviewPage();
+// Both throw AppError as RequirePreviewPage does.
 std::string FormatPreviewPage(const PreviewData& data);
 // Writes atomically; throws AppError when the file cannot be written.
 void WritePreviewPage(const std::filesystem::path& path, const PreviewData& data);

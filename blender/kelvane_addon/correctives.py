@@ -55,7 +55,7 @@ def sculpt_copy(context, obj, channel=-1):
     return copy
 
 
-def build_from_copy(context, copy):
+def build_from_copy(context, copy, force=False):
     """Builds the copy's sculpt into its object's target (a new channel, or the edited channel's
     target replaced), then deletes the copy and shows the object again. Returns the target."""
     obj, settings = copy.kelvane.sculpt_source, copy.kelvane
@@ -69,14 +69,14 @@ def build_from_copy(context, copy):
             copy.name, obj.name))
     channel = settings.sculpt_channel
     target = build(obj, settings.sculpt_frame, below, base, _in_space_of(obj, copy), settings.sculpt_weight,
-                   channel)
+                   channel, force)
     _delete(copy)
     obj.hide_set(False)
     _make_active(context, obj)
     return target
 
 
-def build_from_selection(context, obj, sculpt, frame):
+def build_from_selection(context, obj, sculpt, frame, force=False):
     """A new corrective from a sculpt of obj made elsewhere (another selected object), at frame."""
     if len(sculpt.data.vertices) != len(obj.data.vertices):
         raise morph.MorphError("the sculpt %s has %d vertices, %s has %d" % (
@@ -86,16 +86,17 @@ def build_from_selection(context, obj, sculpt, frame):
     weights = built.weights(obj, context.evaluated_depsgraph_get())
     base = built.evaluate(frame, below, weights) if built.indices else below
     depsgraph = context.evaluated_depsgraph_get()
-    return build(obj, frame, below, base, _in_space_of(obj, sculpt, depsgraph), 1.0, -1)
+    return build(obj, frame, below, base, _in_space_of(obj, sculpt, depsgraph), 1.0, -1, force)
 
 
-def build(obj, frame, below, base, sculpt, weight, channel):
+def build(obj, frame, below, base, sculpt, weight, channel, force=False):
     """The rest-space target that, at weight on top of base (the pose's shape without it), shows
     sculpt: BuildTarget with the mesh below, whose frames carry the offset, and below plus the
     sculpted change scaled to weight 1. Written into channel's target, or a new channel (-1)."""
     built = morph.ObjectMorph(obj, frame, require_channels=False)
     change = (sculpt - base.astype(np.float64)) / weight
-    rest = built.mod.build_target(below, (below + change).astype(np.float32), frame=frame, rest=built.rest)
+    checks = {"force": True} if force else {}
+    rest = built.mod.build_target(below, (below + change).astype(np.float32), frame=frame, rest=built.rest, **checks)
     if channel >= 0:
         target = obj.kelvane.channels[channel].target
         mesh_arrays.set_coordinates(target.data.vertices, rest)

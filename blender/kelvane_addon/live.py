@@ -70,6 +70,8 @@ def update(obj, depsgraph, frame, changed_meshes=()):
     below = live_modifier.below(obj.evaluated_get(depsgraph))
     if below is None:
         return False
+    if len(below) != len(obj.data.vertices):
+        _refuse_vertex_count(obj, below, depsgraph.mode == 'RENDER')
     state = _states.get(obj.name)
     if state is None or state.built.signature != morph.signature(obj) or _uses_any(obj, changed_meshes):
         state = _states[obj.name] = LiveState(morph.ObjectMorph(obj, frame, require_channels=False))
@@ -81,6 +83,20 @@ def update(obj, depsgraph, frame, changed_meshes=()):
     live_modifier.write_offset(obj.data, state.offset)
     state.below, state.weights = below, weights
     return True
+
+
+def _refuse_vertex_count(obj, below, render):
+    """The mesh below is read through the modifiers above the live modifier: one that makes or
+    removes vertices there is named as the cause, else those below it are."""
+    stack = list(obj.modifiers)
+    above = stack[stack.index(live_modifier.modifier(obj)) + 1:]
+    changing = [m.name for m in above if (m.show_render if render else m.show_viewport)
+                and m.type in morph.COUNT_CHANGING]
+    if changing:
+        raise morph.MorphError(
+            "%s: %s above Kelvane Live changes the vertex count, and live mode reads the mesh below "
+            "Kelvane through it; switch it off while live, or bake" % (obj.name, ", ".join(changing)))
+    morph.check_vertex_count(obj, below)
 
 
 def _uses_any(obj, mesh_names):
@@ -138,8 +154,10 @@ def _after_save(*args):
 
 
 @persistent
-def _after_load_or_undo(*args):
-    # The data may differ from what the states were computed from: recompute at the next update.
+def _after_load(*args):
+    # Another file (or this one reverted): its targets may differ from those the states were
+    # built from under the same names. An undo needs nothing here: the meshes it changes come
+    # as geometry updates, which rebuild the morphs that use them.
     _states.clear()
     for scene in bpy.data.scenes:
         for obj in _live_objects(scene):
@@ -151,9 +169,7 @@ _HANDLERS = (
     ("depsgraph_update_post", _on_evaluated),
     ("save_pre", _before_save),
     ("save_post", _after_save),
-    ("load_post", _after_load_or_undo),
-    ("undo_post", _after_load_or_undo),
-    ("redo_post", _after_load_or_undo),
+    ("load_post", _after_load),
 )
 
 

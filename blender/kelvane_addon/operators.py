@@ -2,6 +2,7 @@
 Mesh Cache modifier, the live switch, and the correctives sculpted at a pose."""
 import math
 import os
+import sys
 
 import bpy
 import numpy as np
@@ -9,8 +10,13 @@ import numpy as np
 from . import correctives, drivers, live, morph
 from .module_loader import ModuleMissing, kelvane
 
-# What the add-on's work can raise that the user can act on: reported, never a traceback.
-USER_ERRORS = (ModuleMissing, morph.MorphError, RuntimeError, ValueError)
+
+def user_errors():
+    """What the add-on's work can raise that the user can act on: reported, never a traceback.
+    Looked up when an error is caught, since the module (and its Error) loads on first use."""
+    errors = (ModuleMissing, morph.MorphError, RuntimeError, ValueError, OSError)
+    module = sys.modules.get("kelvane")
+    return errors + ((module.Error,) if module is not None and hasattr(module, "Error") else ())
 
 
 def _mesh_object(context):
@@ -122,7 +128,7 @@ class KELVANE_OT_bake(bpy.types.Operator):
         path = pc2_path(obj)
         try:
             frames = bake(context, obj, start, end, path)
-        except USER_ERRORS as error:
+        except user_errors() as error:
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
         self.report({'INFO'}, "Kelvane: baked %d frames of %s to %s" % (frames, obj.name, path))
@@ -151,7 +157,7 @@ class KELVANE_OT_live(bpy.types.Operator):
             kelvane()
             hid_cache = live.start(obj)
             live.update(obj, context.evaluated_depsgraph_get(), context.scene.frame_current)
-        except USER_ERRORS as error:
+        except user_errors() as error:
             live.stop(obj)
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
@@ -184,7 +190,7 @@ class KELVANE_OT_sculpt_corrective(bpy.types.Operator):
         channel = obj.kelvane.active_channel if self.edit else -1
         try:
             copy = correctives.sculpt_copy(context, obj, channel)
-        except USER_ERRORS as error:
+        except user_errors() as error:
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
         try:
@@ -237,6 +243,9 @@ class KELVANE_OT_build_corrective(bpy.types.Operator):
                       "another selected sculpt of the active object as posed at this frame")
     bl_options = {'REGISTER', 'UNDO'}
 
+    force: bpy.props.BoolProperty(name="Build anyway", default=False, options={'SKIP_SAVE'},
+                                  description="Build even when the sculpt does not seem to lie on the pose")
+
     @classmethod
     def poll(cls, context):
         return _sculpt_copy(context) is not None or (
@@ -252,13 +261,17 @@ class KELVANE_OT_build_corrective(bpy.types.Operator):
         try:
             if copy is not None:
                 obj = copy.kelvane.sculpt_source
-                target = correctives.build_from_copy(context, copy)
+                target = correctives.build_from_copy(context, copy, self.force)
             else:
                 obj = context.object
                 target = correctives.build_from_selection(context, obj, self.sculpt_of(context),
-                                                          context.scene.frame_current)
-        except USER_ERRORS as error:
-            self.report({'ERROR'}, str(error))
+                                                          context.scene.frame_current, self.force)
+        except user_errors() as error:
+            # The module names its override for scripts; here it is the panel's button.
+            message = str(error).replace("force=True builds anyway", "Build anyway builds it")
+            if copy is not None:
+                copy.kelvane.sculpt_refusal = message
+            self.report({'ERROR'}, message)
             return {'CANCELLED'}
         self.report({'INFO'}, "Kelvane: %s is a corrective of %s" % (target.name, obj.name))
         return {'FINISHED'}
@@ -302,7 +315,7 @@ class KELVANE_OT_drive_by_bone(bpy.types.Operator):
         try:
             drivers.drive_by_bone(obj, obj.kelvane.active_channel, context.scene.objects.get(self.armature),
                                   self.bone, self.axis, self.full_angle)
-        except USER_ERRORS as error:
+        except user_errors() as error:
             self.report({'ERROR'}, str(error))
             return {'CANCELLED'}
         return {'FINISHED'}

@@ -1,4 +1,6 @@
 """The Kelvane panel in the object properties of a mesh."""
+import textwrap
+
 import bpy
 
 from . import drivers, module_loader
@@ -84,3 +86,8 @@ class KELVANE_PT_object(bpy.types.Panel):
         row = box.row(align=True)
         row.operator("kelvane.build_corrective", icon='CHECKMARK')
         row.operator("kelvane.cancel_sculpt", icon='CANCEL')
+        if settings.sculpt_refusal:
+            refusal = box.box()
+            for line in textwrap.wrap(settings.sculpt_refusal, 48):
+                refusal.label(text=line)
+            refusal.operator("kelvane.build_corrective", text="Build anyway", icon='ERROR').force = True

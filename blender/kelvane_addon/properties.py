@@ -58,3 +58,4 @@ class KelvaneSettings(bpy.types.PropertyGroup):
     sculpt_channel: bpy.props.IntProperty(default=-1, description="The channel being edited; -1 for a new one")
     sculpt_frame: bpy.props.IntProperty(default=0, description="The frame the copy was posed at")
     sculpt_weight: bpy.props.FloatProperty(default=1.0, description="The edited channel's weight at that pose")
+    sculpt_refusal: bpy.props.StringProperty(description="Why the last build of this sculpt was refused")

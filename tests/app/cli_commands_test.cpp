@@ -39,8 +39,10 @@ TEST(ParamMeanings, OnlyValuesOutsideTheValidOnesGetANote) {
       {"SurfaceAlgorithm", 6, "SurfaceAlgorithm 6 is not one of its values (0 MapGradient (needs UVs), 1 FirstFaceEdge, "
                               "2 IndexGradient, 3 MapGradientRaw (needs UVs), 4 WeightedEdgeBlend, 5 EdgeClosestToUp): "
                               "any other value acts as 5"},
+      {"WhichMap", 0, nullptr},
       {"WhichMap", 99, nullptr},
       {"WhichMap", 100, "WhichMap 100 is outside 0..99"},
+      {"MorphBlurSteps", 0, nullptr},
       {"MorphBlurSteps", -1, "MorphBlurSteps -1 is outside 0 or more"},
       {"WeightList", -3.5, nullptr},
   };

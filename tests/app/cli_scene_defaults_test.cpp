@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "cli_scene_fixture.h"
 
@@ -79,6 +80,28 @@ TEST_F(CliSceneDefaults, APartOfTheRangeBakesTheSameBytesAsTheWhole) {
     // The modifier's own behaviour caches the reference at frame 10 of the part, bent.
     EXPECT_EQ(same, pose == std::string("rest")) << pose;
   }
+}
+
+TEST_F(CliSceneDefaults, TheRestPoseIsTheMeshWithTheAnimationsBelowOff) {
+  // The wave is flat at frame 0 only: a range starting at frame 10 bakes from the rest pose
+  // exactly what it bakes from a reference cached at frame 0, and from the bent frame 10
+  // something else.
+  const json channels = json::array({
+      {{"targets", Targets({"t1"})}, {"settings", {{"MorphType", 1}}}},
+      {{"targets", Targets({"t1", "t2"})}, {"settings", {{"WeightList", 0.75}}}},
+  });
+  std::map<std::string, PointCacheData> bakes;
+  for (const json& pose : {json("rest"), json(0), json("first-evaluated-frame")}) {
+    WriteScene({{"nodes", Nodes(true)},
+                {"modifier", {{"nodes", json::array({"grid"})}, {"referencePose", pose}}},
+                {"channels", channels},
+                {"frames", {{"start", 10}, {"end", 12}}}});
+    const CliResult r = Run({"bake", "scene.json", "--pc2", "out.pc2", "-q"});
+    ASSERT_EQ(r.exitCode, 0) << pose << ": " << r.err;
+    bakes[pose.dump()] = ReadPC2("out.pc2");
+  }
+  EXPECT_TRUE(bakes["\"rest\""].points == bakes["0"].points);
+  EXPECT_FALSE(bakes["\"rest\""].points == bakes["\"first-evaluated-frame\""].points);
 }
 
 TEST_F(CliSceneDefaults, TwoTargetsGetTheIdentityCurveUnlessOneIsGiven) {

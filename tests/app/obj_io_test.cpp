@@ -99,6 +99,7 @@ TEST(ObjReader, RefusesBrokenFiles) {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3.5\n", "bad.obj:4: vertex index '3.5' is not a whole number"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt\n", "bad.obj:4: a texture coordinate needs at least one number"},
       {"v 0 0 0 1e99\n", "bad.obj:1: coordinate '1e99' is not finite"},
+      {"v 1.5abc 0 0\n", "bad.obj:1: coordinate '1.5abc' is not a number"},
   };
   for (const Case& c : cases) {
     try {

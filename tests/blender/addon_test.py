@@ -109,6 +109,15 @@ def test_bake_plays_back_the_tools_output(positions, faces, uvs):
     assert (cache.type, cache.frame_start, grid.modifiers[-1].name) == ('MESH_CACHE', 1.0, "Kelvane")
     for frame in range(1, FRAMES):
         check("bake frame %d" % frame, evaluated(grid, frame), expected[frame], 1e-5)
+    # A file where the bake's folder should be: said in the status bar, not a traceback.
+    blocker = os.path.join(WORK, "not_a_folder")
+    open(blocker, "w").close()
+    settings.pc2_path = os.path.join(blocker, "grid.pc2")
+    try:
+        bpy.ops.kelvane.bake()
+        raise AssertionError("baked into a file's folder")
+    except RuntimeError as error:
+        assert "not_a_folder" in str(error) and "Traceback" not in str(error), error
 
 
 def test_corrective_reproduces_the_sculpt(positions, faces, uvs):
@@ -166,6 +175,30 @@ def test_live_follows_the_weight_and_what_lies_below(positions, faces, uvs):
     for frame in (4, 1):
         mod.set("WeightList", [frame / (FRAMES - 1)])
         check("live over a cache, frame %d" % frame, evaluated(plain, frame), mod.evaluate(frame, bent[frame]), 1e-5)
+    # Baking for the farm from live: live mode stops, the Mesh Cache plays the same morph.
+    settings = plain.kelvane
+    settings.use_scene_range = False
+    settings.frame_start, settings.frame_end = 0, FRAMES - 1
+    settings.pc2_path = os.path.join(WORK, "plain.pc2")
+    assert bpy.ops.kelvane.bake() == {'FINISHED'}
+    assert not settings.live and "Kelvane Live" not in plain.modifiers
+    mod.set("WeightList", [3 / (FRAMES - 1)])
+    check("baked from live, frame 3", evaluated(plain, 3), mod.evaluate(3, bent[3]), 1e-5)
+    plain.modifiers.remove(plain.modifiers["Kelvane"])
+    assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'}
+    # A modifier that changes the vertex count, above or below: live mode stops and says why.
+    for index, where in ((None, "Subdivision above Kelvane Live changes the vertex count"),
+                         (0, "Subdivision below Kelvane changes the vertex count (45 vertices to 153)")):
+        subdivision = plain.modifiers.new("Subdivision", 'SUBSURF')
+        if index is not None:
+            subdivision.show_viewport = False
+            bpy.ops.object.modifier_move_to_index(modifier="Subdivision", index=index)
+            subdivision.show_viewport = True
+        bpy.context.evaluated_depsgraph_get()
+        assert not plain.kelvane.live and "Kelvane Live" not in plain.modifiers
+        assert where in plain.kelvane.live_error, plain.kelvane.live_error
+        plain.modifiers.remove(subdivision)
+        assert bpy.ops.kelvane.live(enable=True) == {'FINISHED'} and not plain.kelvane.live_error
     assert bpy.ops.kelvane.live(enable=False) == {'FINISHED'}
     assert "Kelvane Live" not in plain.modifiers
     check("live off", evaluated(plain, 4), bent[4], 0.0)
@@ -316,6 +349,58 @@ def test_live_on_a_rig_equals_the_tools_bake(arm):
     subprocess.run([TOOL, "bake", os.path.join(folder, "scene.json"), "--pc2", baked, "-q"], check=True)
     for frame, expected in enumerate(kelvane.read_pc2(baked).samples()):
         check("live on the rig, frame %d" % frame, shown[frame], expected, 1e-5)
+    test_render_shows_what_the_viewport_shows(arm, 3, shown[3], below[3])
+
+
+def render_pixels(path, animation_frame=None):
+    """A tiny Cycles render (one sample, fixed seed) of the scene, as an array: the animation's
+    one frame animation_frame, so the render changes frames itself, or the current frame."""
+    scene = bpy.context.scene
+    if animation_frame is None:
+        scene.render.filepath = path
+        bpy.ops.render.render(write_still=True)
+    else:
+        scene.frame_start = scene.frame_end = animation_frame
+        scene.render.filepath = path + "_"
+        bpy.ops.render.render(animation=True)
+        path = "%s_%04d.png" % (path, animation_frame)
+    image = bpy.data.images.load(path)
+    pixels = np.empty(len(image.pixels), dtype=np.float32)
+    image.pixels.foreach_get(pixels)
+    bpy.data.images.remove(image)
+    return pixels
+
+
+def test_render_shows_what_the_viewport_shows(arm, frame, shown, below):
+    """Rendering frame from another frame: the render's own evaluation carries the morph, the
+    same pixels as a plain mesh holding the positions the viewport showed there."""
+    scene = bpy.context.scene
+    scene.render.engine = 'CYCLES'
+    scene.cycles.samples, scene.cycles.use_denoising, scene.cycles.seed = 1, False, 0
+    scene.render.resolution_x = scene.render.resolution_y = 48
+    scene.render.image_settings.file_format = 'PNG'
+    camera = bpy.data.objects.new("camera", bpy.data.cameras.new("camera"))
+    camera.data.type, camera.data.ortho_scale = 'ORTHO', 2.4
+    camera.location, camera.rotation_euler = (5.0, -0.5, 1.0), (math.radians(90), 0.0, math.radians(90))
+    sun = bpy.data.objects.new("sun", bpy.data.lights.new("sun", 'SUN'))
+    sun.rotation_euler = (0.0, math.radians(60), 0.0)
+    for obj in (camera, sun):
+        scene.collection.objects.link(obj)
+    scene.camera = camera
+    for obj in scene.objects:
+        obj.hide_render = obj.type == 'MESH'
+    arm.obj.hide_render = False
+    scene.frame_set(frame + 1)
+    live = render_pixels(os.path.join(WORK, "live"), animation_frame=frame)
+    arm.obj.hide_render = True
+    plain = {}
+    for name, points in (("shown", shown), ("below", below)):
+        still = rigged_tube.mesh_object("still_" + name, points, arm.quads)
+        plain[name] = render_pixels(os.path.join(WORK, "still_%s.png" % name))
+        still.hide_render = True
+    assert np.abs(plain["below"] - plain["shown"]).max() > 0.1  # the render can tell them apart
+    check("render of frame %d" % frame, live, plain["shown"], 0.0)
+    arm.obj.hide_render = False
 
 
 def test_bone_drives_the_weight_at_once(arm):

@@ -263,7 +263,9 @@ TEST_F(MaskColourTest, WhilePaintingDisplayPaintDecides) {
     s.Params().SetValue(param::DisplayPaint, 0, 0);
     EXPECT_FALSE(s.Evaluate().mapSupport(0)) << limited;
     s.Params().SetValue(param::DisplayPaint, 0, 1);
-    EXPECT_EQ(s.Evaluate().mapVerts(0)[0], Point3(0.75f, 0.75f, 0.75f)) << limited;
+    const Mesh& shown = s.Evaluate();
+    ASSERT_EQ(shown.getNumMapVerts(0), 9) << limited;
+    EXPECT_EQ(shown.mapVerts(0)[0], Point3(0.75f, 0.75f, 0.75f)) << limited;
   }
 }
 

@@ -74,6 +74,26 @@ TEST(StackTransformStageTest, MapAlgorithmsCheckTheStackMapChannel) {
   }
 }
 
+TEST(TargetSourcesTest, MapAlgorithmsCheckEachChannelsMapChannel) {
+  // Channel 0's map channel exists; channel 1 names one the mesh lacks. The map-based
+  // algorithms abort the whole evaluation there, channel 0's offset included.
+  for (int algorithm : {0, 3, 2}) {
+    const Mesh base = fixtures::Grid(2, 2);
+    TestScene s(base);
+    s.Params().SetValue(param::SurfaceAlgorithm, 0, algorithm);
+    s.AddChannel({s.AddMeshNode(L"ok", Raised(base, 1.0f))});
+    s.AddChannel({s.AddMeshNode(L"bad", Raised(base, 1.0f))});
+    s.SetChannelInt(param::MapChannel, 0, 1);
+    s.SetChannelInt(param::MapChannel, 1, 7);
+    const bool aborts = algorithm != 2;
+    EXPECT_EQ(s.Evaluate().verts[0].z, aborts ? 0.0f : 2.0f) << algorithm;
+    EXPECT_EQ(TestScene::Statements(),
+              aborts ? std::vector<std::wstring>{L"kvstruct.updateFeedback \"Target Mesh Mapping Channel Invalid\" type:#error"}
+                     : std::vector<std::wstring>{})
+        << algorithm;
+  }
+}
+
 TEST(ReferenceStageTest, ModifierCopyIsRefreshedOnlyWhenItsCountDiffers) {
   TestScene s(fixtures::Grid(2, 2));
   s.Evaluate();
@@ -121,21 +141,27 @@ TEST(ReferenceStageTest, CachingChoosesTheUpEdgesAgain) {
 }
 
 TEST(TargetSourcesTest, FirstChannelsReCacheSelectionDecidesForEveryChannel) {
-  TestScene s(fixtures::Grid(2, 2));
-  INode* a = s.AddMeshNode(L"a", Raised(fixtures::Grid(2, 2), 1.0f));
-  INode* b = s.AddMeshNode(L"b", Raised(fixtures::Grid(2, 2), 1.0f));
-  s.AddChannel({a});
-  vLocalMeshData* second = s.AddChannel({b})->ProgTargs[0];
-  s.Evaluate();
-  ASSERT_EQ(second->selectionWeights.vec(), std::vector<float>(4, 0.0f));
-  NodeMesh(b).vertSel.Set(1);
-  struct Case { int first, second; std::vector<float> weights; };
-  for (const Case& c : {Case{0, 1, {0, 0, 0, 0}}, Case{1, 0, {0, 1, 0, 0}}}) {
-    s.SetChannelInt(param::ReCacheSelectionEnable, 0, c.first);
-    s.SetChannelInt(param::ReCacheSelectionEnable, 1, c.second);
-    second->recacheRequested = 1;
+  // The second channel holds one target (read by the single-target path) or two (read by
+  // the progressive path's target caching).
+  for (int targets : {1, 2}) {
+    TestScene s(fixtures::Grid(2, 2));
+    INode* a = s.AddMeshNode(L"a", Raised(fixtures::Grid(2, 2), 1.0f));
+    INode* b = s.AddMeshNode(L"b", Raised(fixtures::Grid(2, 2), 1.0f));
+    s.AddChannel({a});
+    std::vector<INode*> nodes = {b};
+    if (targets == 2) nodes.push_back(s.AddMeshNode(L"b2", Raised(fixtures::Grid(2, 2), 2.0f)));
+    vLocalMeshData* second = s.AddChannel(nodes)->ProgTargs[0];
     s.Evaluate();
-    EXPECT_EQ(second->selectionWeights.vec(), c.weights) << c.first << c.second;
+    ASSERT_EQ(second->selectionWeights.vec(), std::vector<float>(4, 0.0f)) << targets;
+    NodeMesh(b).vertSel.Set(1);
+    struct Case { int first, second; std::vector<float> weights; };
+    for (const Case& c : {Case{0, 1, {0, 0, 0, 0}}, Case{1, 0, {0, 1, 0, 0}}}) {
+      s.SetChannelInt(param::ReCacheSelectionEnable, 0, c.first);
+      s.SetChannelInt(param::ReCacheSelectionEnable, 1, c.second);
+      second->recacheRequested = 1;
+      s.Evaluate();
+      EXPECT_EQ(second->selectionWeights.vec(), c.weights) << targets << " targets, " << c.first << c.second;
+    }
   }
 }
 

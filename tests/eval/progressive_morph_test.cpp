@@ -96,4 +96,28 @@ TEST(ProgressiveMorphTest, PaintMaskBlendsTowardThePreviousKey) {
   EXPECT_FLOAT_EQ(p.Z(), 1.5f);  // halfway between target 0 and target 1
 }
 
+TEST(ProgressiveMorphTest, ObjectSpaceChannelMovesByItsOffsetWhenAnotherChannelIsSurfaceSpace) {
+  // A surface-space channel before it makes the frames of the mesh below be built; the
+  // object-space offsets go into those frames and come back out at the write-back. On a
+  // cylinder no frame is the identity, so a missing step shows.
+  const Mesh base = fixtures::Cylinder(8, 4, 1.0f, 3.0f);
+  for (bool surfaceChannel : {false, true}) {
+    TestScene s(base);
+    s.Params().SetValue(param::SurfaceAlgorithm, 0, 4);
+    s.AddChannel({s.AddMeshNode(L"rest", base)});
+    s.SetChannelInt(param::MorphType, 0, surfaceChannel ? 1 : 0);
+    s.AddChannel({s.AddMeshNode(L"t1", Raised(base, 1.0f)), s.AddMeshNode(L"t2", Raised(base, 2.0f))}, 0.75f);
+    s.SetChannelInt(param::MorphType, 1, 0);
+    s.Params().SetKey(param::ProgressionCurve, 1, 0, 0.0f);
+    s.Params().SetKey(param::ProgressionCurve, 1, 100 * TICKS_PER_FRAME, 1.0f);
+    const Mesh& out = s.Evaluate();
+    for (int k = 0; k < base.getNumVerts(); ++k) {
+      const Point3 expected = base.verts[k] + Point3(0, 0, 1.5f);
+      EXPECT_NEAR(out.verts[k].x, expected.x, 1e-5f) << surfaceChannel << " vertex " << k;
+      EXPECT_NEAR(out.verts[k].y, expected.y, 1e-5f) << surfaceChannel << " vertex " << k;
+      EXPECT_NEAR(out.verts[k].z, expected.z, 1e-5f) << surfaceChannel << " vertex " << k;
+    }
+  }
+}
+
 }  // namespace

@@ -152,7 +152,15 @@ TEST(PointCacheTargetTest, StackAmountMovesEachVertexAlongTheCache) {
     for (const Point3& p : base.verts) layout.points.push_back(p + Point3(0, 0, static_cast<float>(sample)));
   const std::filesystem::path file = folder.Write("raise.pc2", fixtures::EncodePC2Bytes(layout));
 
-  for (float multiplier : {0.0f, 1.0f}) {
+  // Vertex 0 is selected (stack amount 1), vertex 1 half, vertices 2 and 3 not at all. A
+  // fully selected vertex keeps the channel's sample even when the mask offset would move it.
+  struct Case {
+    float multiplier, offset;
+    bool limited;  // through the vertex-limited path, every vertex listed
+    std::vector<float> z;
+  };
+  for (const Case& c : {Case{0.0f, 0.0f, false, {1, 1, 1, 1}}, Case{1.0f, 0.0f, false, {1, 0.5f, 0, 0}},
+                        Case{1.0f, -0.25f, false, {1, 0.25f, 0, 0}}, Case{1.0f, -0.25f, true, {1, 0.25f, 0, 0}}}) {
     Mesh selected = base;
     selected.selLevel = MESH_VERTEX;
     selected.vertSel.Set(0);
@@ -164,11 +172,15 @@ TEST(PointCacheTargetTest, StackAmountMovesEachVertexAlongTheCache) {
     t->pc2FileName = file.wstring();
     ASSERT_EQ(ReadPC2Header(*t), 4);
     s.SetChannelFloat(param::ProgressionCurve, 0, 1.0f);
-    s.SetChannelFloat(param::ProgressionMaskMultiplier, 0, multiplier);
+    s.SetChannelFloat(param::ProgressionMaskMultiplier, 0, c.multiplier);
+    s.SetChannelFloat(param::ProgressionMaskOffset, 0, c.offset);
+    if (c.limited) {
+      s.Params().SetValue(param::DoVertLimit, 0, 1);
+      s.mod->vertLimitArray = {0, 1, 2, 3};
+    }
     const Mesh& out = s.Evaluate();
-    const std::vector<float> expected = multiplier == 0.0f ? std::vector<float>{1, 1, 1, 1}
-                                                            : std::vector<float>{1, 0.5f, 0, 0};
-    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(out.verts[k].z, expected[static_cast<size_t>(k)]) << multiplier << " " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_FLOAT_EQ(out.verts[k].z, c.z[static_cast<size_t>(k)]) << c.multiplier << " " << c.offset << " " << c.limited << " " << k;
     EXPECT_TRUE(fixtures::TestScene::Statements().empty());
   }
 }

@@ -53,6 +53,9 @@ def test_polygon_mesh_and_face_layouts():
 
 @pytest.mark.parametrize("kwargs, message", [
     (dict(faces=[[0, 1, 99]]), "faces: polygon 0 names index 99 of 45"),
+    (dict(faces=[[0, 1, 45]]), "faces: polygon 0 names index 45 of 45"),
+    (dict(faces=[0, 1, 2, 3], face_sizes=[3]), "faces holds more corners than face_sizes uses"),
+    (dict(faces=[0, 1, 2], face_sizes=[4]), "the polygons need more corners than faces holds"),
     (dict(faces=[[0, 1]]), "fewer than three corners"),
     (dict(faces=np.zeros((2, 4)), face_sizes=[4, 3]), "must hold integers"),
     (dict(faces=[[0, 1, 2]], uvs=np.zeros((3, 2))), "one entry per vertex"),

@@ -4,27 +4,17 @@
 // page logs no errors and asks the network for nothing.
 //
 //   node preview_page_test.mjs --kelvane PATH --modules NODE_MODULES --examples DIR --work DIR [--shots DIR]
-import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { delimiter, join, resolve } from 'node:path';
+import { cpSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) =>
-  (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
-// Packages from the build's npm folder (the one that holds node_modules).
-const require = createRequire(resolve(args.modules, '..', 'package.json'));
+import { commandLineArgs, launchChromium, openPage, requireFrom } from './headless_page.mjs';
+
+const args = commandLineArgs();
+const require = requireFrom(args.modules);
 const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
-
-// Chromium from a setting, else from PATH (Debian installs /usr/bin/chromium).
-function findChromium() {
-  if (process.env.KELVANE_CHROMIUM) return process.env.KELVANE_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter))
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
-      if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error('no chromium on PATH (set KELVANE_CHROMIUM)');
-}
 
 function kelvane(...argv) {
   return execFileSync(args.kelvane, argv, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
@@ -46,24 +36,6 @@ const isBackground = (r, g, b) => Math.abs(r - background[0]) + Math.abs(g - bac
 const isRamp = (r, g, b) => r > 120 && b < r * 0.45;
 const isGrey = (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) < 40 && r > 60;
 const isPure = (channel) => (...rgb) => rgb[channel] > 150 && rgb.every((v, k) => k === channel || v < 90);
-
-async function openPage(browser, file, viewport = { width: 900, height: 600 }) {
-  const context = await browser.newContext({ offline: true, viewport });
-  const network = [];
-  await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (url.startsWith('file:') || url.startsWith('data:')) return route.continue();
-    network.push(url);
-    return route.abort();
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto('file://' + file);
-  await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
-  return { page, errors, network, context };
-}
 
 // With --shots DIR every screenshot is also kept there, to look at.
 let shots = 0;
@@ -94,11 +66,7 @@ kelvane('view', scene, '-o', pagePath, '-q');
 assert.ok(statSync(pagePath).size > 100000, 'the page holds three.js and the data');
 
 const meshRegion = { x0: 320, y0: 0, x1: 900, y1: 600 };  // right of the panel
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-         '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-});
+const browser = await launchChromium(chromium);
 try {
   const { page, errors, network, context } = await openPage(browser, pagePath);
 
