@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "display/paint_mask_colours.h"
+#include "paint/paint_mask_colours.h"
 #include "host/poly_object.h"
 #include "host/scene.h"
 #include "host/tri_object.h"

@@ -8,6 +8,12 @@
 
 class MessageLog {
  public:
+  struct Entry {
+    std::string line;
+    int count = 0;
+    bool error = false;
+  };
+
   // `error`: the line reports an error of the modifier (counted by Errors).
   void Add(const std::string& line, bool error = false);
   int Distinct() const { return static_cast<int>(entries_.size()); }
@@ -19,13 +25,10 @@ class MessageLog {
   void Print(std::FILE* out) const;
   // Adds the lines of `other` that this log does not hold, with their counts.
   void AddUnseen(const MessageLog& other);
+  // The distinct lines in the order first seen, for merging the logs of bakes split by frames.
+  const std::vector<Entry>& Entries() const { return entries_; }
 
  private:
-  struct Entry {
-    std::string line;
-    int count = 0;
-    bool error = false;
-  };
   std::vector<Entry> entries_;
   int total_ = 0;
   int errors_ = 0;

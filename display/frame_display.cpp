@@ -1,6 +1,5 @@
-// The display override: the reference frames, the frames of the incoming mesh and the
-// vertex displacements that the last evaluation recorded, as coloured lines in the node's
-// object space.
+#include "display/frame_display.h"
+
 #include "host/box3.h"
 #include "host/node.h"
 #include "host/scene.h"
@@ -69,15 +68,15 @@ void DrawFrames(const kelvane& m, GraphicsWindow& gw, const FrameDisplaySettings
 }
 }  // namespace
 
-int kelvane::Display(TimeValue t, INode* inode, ViewExp* vpt, int, ModContext*) {
+int DisplayKelvane(kelvane& mod, TimeValue t, INode* inode, ViewExp* vpt, int, ModContext*) {
   if (!vpt || !inode) return 0;
   GraphicsWindow& gw = *vpt->getGW();
   gw.setTransform(inode->GetObjectTM(t));
   const DWORD limits = gw.getRndLimits();
   gw.setRndLimits(limits & ~GW_ILLUM);
-  if (displayTransformsOn == 1 && pblock2) {
+  if (mod.displayTransformsOn == 1 && mod.pblock2) {
     gw.startSegments();
-    DrawFrames(*this, gw, ReadSettings(*pblock2));
+    DrawFrames(mod, gw, ReadSettings(*mod.pblock2));
     gw.endSegments();
     Interface* core = GetCOREInterface();
     core->RedrawViews(core->GetTime(), REDRAW_NORMAL);
@@ -85,5 +84,3 @@ int kelvane::Display(TimeValue t, INode* inode, ViewExp* vpt, int, ModContext*) 
   gw.setRndLimits(limits);
   return 0;
 }
-
-void kelvane::GetWorldBoundBox(TimeValue, INode*, ViewExp*, Box3& box, ModContext*) { box.Init(); }

@@ -1,7 +1,7 @@
 // The morph blur and the write-back of the vertex-limited pipeline.
-#include "display/paint_mask_colours.h"
 #include "eval/limited_stages.h"
 #include "paint/mask_blur.h"
+#include "paint/paint_mask_colours.h"
 #include "params/param_ids.h"
 
 // The blur is the full pipeline's, over the edges of the whole incoming mesh, with every

@@ -1,7 +1,7 @@
 // Stages 5 and 6: the morph blur and the write-back of the accumulated offsets.
 #include <algorithm>
 
-#include "display/paint_mask_colours.h"
+#include "paint/paint_mask_colours.h"
 #include "eval/pipeline_stages.h"
 #include "host/mn_mesh.h"
 #include "host/parallel.h"

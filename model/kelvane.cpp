@@ -1,7 +1,22 @@
 #include "model/kelvane.h"
 
+#include "host/box3.h"
 #include "host/node.h"
+#include "model/kelvane_behaviour.h"
 #include "model/string_resources.h"
+#include "params/param_description.h"
+
+namespace {
+KelvaneBehaviour& Behaviour() {
+  static KelvaneBehaviour behaviour;
+  return behaviour;
+}
+}  // namespace
+
+void InstallKelvaneBehaviour(const KelvaneBehaviour& behaviour) { Behaviour() = behaviour; }
+const KelvaneBehaviour& InstalledKelvaneBehaviour() { return Behaviour(); }
+
+kelvane::kelvane() { ReplaceReference(0, CreateParameterBlock2(&KelvaneParamDescription(), this)); }
 
 kelvane::~kelvane() {
   IParamBlock2* block = pblock2;
@@ -104,4 +119,51 @@ ReferenceTarget* kelvane::Clone(RemapDir& remap) {
     }
   }
   return copy;
+}
+
+void kelvane::ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode* node) {
+  if (Behaviour().modifyObject) Behaviour().modifyObject(*this, t, mc, os, node);
+}
+
+Interval kelvane::LocalValidity(TimeValue t) {
+  return Behaviour().localValidity ? Behaviour().localValidity(*this, t) : Modifier::LocalValidity(t);
+}
+
+ChannelMask kelvane::ChannelsUsed() {
+  return TOPO_CHANNEL | GEOM_CHANNEL | TEXMAP_CHANNEL | SELECT_CHANNEL | SUBSEL_TYPE_CHANNEL | VERTCOLOR_CHANNEL;
+}
+
+ChannelMask kelvane::ChannelsChanged() { return GEOM_CHANNEL | TEXMAP_CHANNEL | VERTCOLOR_CHANNEL; }
+
+Class_ID kelvane::InputType() { return defObjectClassID; }
+
+int kelvane::Display(TimeValue t, INode* inode, ViewExp* vpt, int flags, ModContext* mc) {
+  return Behaviour().display ? Behaviour().display(*this, t, inode, vpt, flags, mc) : 0;
+}
+
+// The viewport aids never enlarge the object's bounds: the box is empty.
+void kelvane::GetWorldBoundBox(TimeValue, INode*, ViewExp*, Box3& box, ModContext*) { box.Init(); }
+
+RefResult kelvane::NotifyRefChanged(const Interval&, ReferenceTarget* hTarget, PartID&, RefMessage message, bool) {
+  return Behaviour().notifyRefChanged ? Behaviour().notifyRefChanged(*this, hTarget, message) : REF_SUCCEED;
+}
+
+void kelvane::BeginEditParams(IObjParam* ip, unsigned long flags, Animatable* prev) {
+  if (Behaviour().beginEditParams) Behaviour().beginEditParams(*this, ip, flags, prev);
+}
+
+void kelvane::EndEditParams(IObjParam* ip, unsigned long flags, Animatable* next) {
+  if (Behaviour().endEditParams) Behaviour().endEditParams(*this, ip, flags, next);
+}
+
+void kelvane::RefreshDataFeedback() {
+  if (Behaviour().refreshDataFeedback) Behaviour().refreshDataFeedback(*this);
+}
+
+void* kelvane::GetInterface(unsigned long id) {
+  return Behaviour().interfaceByNumber ? Behaviour().interfaceByNumber(*this, id) : nullptr;
+}
+
+FPMixinInterface* kelvane::GetInterface(Interface_ID id) {
+  return Behaviour().interfaceById ? Behaviour().interfaceById(*this, id) : nullptr;
 }

@@ -60,8 +60,7 @@ class kelvane : public Modifier {
   // The painter canvas, made on first request (paint/).
   std::unique_ptr<IPainterCanvasInterface_V5> paintCanvas;
 
-  // Builds the parameter block from its description as host reference 0 (defined with
-  // the description, in params/).
+  // Builds the parameter block from its description (params/) as host reference 0.
   kelvane();
   ~kelvane() override;
   kelvane(const kelvane&) = delete;
@@ -78,6 +77,8 @@ class kelvane : public Modifier {
   // Rebuilds targetRefCounts and numTargetRefs from the lists; returns the channel count.
   int RecountTargetReferences();
   // Reference notifications reach the script user interface and the rollout (plugin/).
+  // This and the other methods marked with a layer forward to that layer's function through
+  // the installed KelvaneBehaviour (model/kelvane_behaviour.h).
   RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget, PartID& partID,
                              RefMessage message, bool propagate) override;
 
@@ -88,7 +89,8 @@ class kelvane : public Modifier {
   IParamBlock2* GetParamBlock(int i) const { return i == 0 ? pblock2 : nullptr; }
   IParamBlock2* GetParamBlockByID(BlockID id) override;
 
-  // Interfaces by number and by id; each is registered by the layer that implements it.
+  // Interfaces by number (the painter canvas, paint/) and by id (the published interface,
+  // script/).
   void* GetInterface(unsigned long id) override;
   FPMixinInterface* GetInterface(Interface_ID id) override;
 
@@ -103,7 +105,7 @@ class kelvane : public Modifier {
   // Evaluation (eval/).
   void ModifyObject(TimeValue t, ModContext& mc, ObjectState* os, INode* node) override;
   Interval LocalValidity(TimeValue t) override;
-  Interval ComputeValidity(TimeValue t);
+  // What the evaluation reads and changes of the object.
   ChannelMask ChannelsUsed() override;
   ChannelMask ChannelsChanged() override;
   Class_ID InputType() override;

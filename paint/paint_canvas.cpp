@@ -37,8 +37,8 @@ KelvanePaintCanvas& PaintCanvasOf(kelvane& mod) {
   return static_cast<KelvanePaintCanvas&>(*mod.paintCanvas);
 }
 
-void* kelvane::GetInterface(unsigned long id) {
-  if (id == PAINTERCANVASINTERFACE_V5) return static_cast<IPainterCanvasInterface_V5*>(&PaintCanvasOf(*this));
+void* KelvaneInterfaceByNumber(kelvane& mod, unsigned long id) {
+  if (id == PAINTERCANVASINTERFACE_V5) return static_cast<IPainterCanvasInterface_V5*>(&PaintCanvasOf(mod));
   return nullptr;
 }
 

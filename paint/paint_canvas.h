@@ -41,3 +41,5 @@ class KelvanePaintCanvas : public IPainterCanvasInterface_V5 {
 
 // The canvas of a modifier, made on first request.
 KelvanePaintCanvas& PaintCanvasOf(kelvane& mod);
+// kelvane::GetInterface by number: the canvas for PAINTERCANVASINTERFACE_V5, else nullptr.
+void* KelvaneInterfaceByNumber(kelvane& mod, unsigned long id);

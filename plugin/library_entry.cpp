@@ -1,6 +1,7 @@
 // The library's start-up, its module resources and its exported entry points.
 #include "host/plugin_loader.h"
 #include "model/string_resources.h"
+#include "plugin/kelvane_behaviour.h"
 #include "plugin/kelvane_class_desc.h"
 #include "plugin/library_exports.h"
 #include "plugin/rollout_template.h"
@@ -20,6 +21,7 @@ const bool g_started = (LibraryStartup(), true);
 }  // namespace
 
 void LibraryStartup() {
+  InstallComposedKelvaneBehaviour();
   SetModuleHandle(&Resources());
   if (!g_commonControlsReady) {
     InitCommonControls();

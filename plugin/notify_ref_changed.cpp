@@ -5,8 +5,10 @@
 #include "model/kelvane.h"
 #include "params/param_description.h"
 #include "plugin/kelvane_class_desc.h"
+#include "plugin/kelvane_host_methods.h"
 
-RefResult kelvane::NotifyRefChanged(const Interval&, ReferenceTarget* hTarget, PartID&, RefMessage message, bool) {
+RefResult KelvaneNotifyRefChanged(kelvane& mod, ReferenceTarget* hTarget, RefMessage message) {
+  const auto& LDL = mod.LDL;
   if (message == REFMSG_TARGET_DELETED && hTarget) {
     for (int c = 0; c < LDL.Count(); ++c) {
       for (int k = 0; k < LDL[c]->ProgTargs.Count(); ++k) {
@@ -15,8 +17,8 @@ RefResult kelvane::NotifyRefChanged(const Interval&, ReferenceTarget* hTarget, P
         RunStatement(L"KelvanerMain.populatelist clear:true\n", true);
       }
     }
-  } else if (message == REFMSG_CHANGE && pblock2) {
-    GetKelvaneDesc()->InvalidateUI(&KelvaneParamDescription(), pblock2->LastNotifyParamID());
+  } else if (message == REFMSG_CHANGE && mod.pblock2) {
+    GetKelvaneDesc()->InvalidateUI(&KelvaneParamDescription(), mod.pblock2->LastNotifyParamID());
   }
   return REF_SUCCEED;
 }

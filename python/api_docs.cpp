@@ -34,6 +34,9 @@ const std::vector<Method>& Methods() {
        "write_pc2(path: str | os.PathLike[str], samples: numpy.typing.ArrayLike, start_frame: float = 0.0, "
        "sample_rate: float = 1.0) -> None",
        "Writes samples, an (s, n, 3) array, as a PC2 point cache, atomically, as the tool does."},
+      {"", "set_threads", "set_threads(threads: int) -> None",
+       "The number of threads the modifier's loops may use, as `kelvane bake --threads`: 0 (the\n"
+       "default) allows every core, 1 runs them on the calling thread."},
       {"", "join_pc2",
        "join_pc2(parts: Sequence[str | os.PathLike[str]], output: str | os.PathLike[str]) -> None",
        "Joins the PC2 parts of one mesh, in frame order, into one PC2 file, as `kelvane join`\n"
@@ -237,10 +240,11 @@ std::string StubText() {
       out += "    num_points: int\n    num_samples: int\n    start_frame: float\n    sample_rate: float\n";
     if (cls == "BakeResult")
       out += "    start: int\n    end: int\n    nodes: list[str]\n    messages: list[str]\n    written: list[str]\n"
-             "    seconds: float\n";
+             "    seconds: float\n"
+             "    message_tally: dict[str, list[tuple[str, int, bool]]]\n";
     if (cls == "Scene")
       out += "    nodes: list[str]\n    channels: list[str]\n    start: int\n    end: int\n    call_results: list[str]\n"
-             "    messages: list[str]\n";
+             "    messages: list[str]\n    warnings: list[str]\n    outputs: dict[str, str | None]\n";
     if (cls == "Modifier")
       out += "    num_vertices: int\n    channel_count: int\n    channels: list[str]\n    messages: list[str]\n";
   };

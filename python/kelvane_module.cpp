@@ -19,6 +19,7 @@
 #include "app/pc2_join.h"
 #include "app/scene_builder.h"
 #include "app/scene_description.h"
+#include "host/parallel.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
 #include "python/api_docs.h"
@@ -40,6 +41,7 @@ class SceneSession {
     if (load) archive_ = ReadModifierArchive(*load);
     built_ = BuildScene(description_, archive_ ? &*archive_ : nullptr);
     *names = built_.channelNames;
+    sceneLog_ = log_;
   }
 
   const std::vector<std::string>& Warnings() const { return built_.warnings; }
@@ -49,6 +51,19 @@ class SceneSession {
     BakeOptions options = SceneBakeOptions(description_, built_);
     if (archive_) options.inputs.push_back(archive_->file);
     return options;
+  }
+  // The outputs the scene file names ("pc2", "obj", "save", "display"), each a path or None.
+  py::dict Outputs() const {
+    const BakeOptions options = Defaults();
+    py::dict out;
+    auto put = [&](const char* key, const std::optional<fs::path>& path) {
+      out[key] = path ? py::object(py::str(path->string())) : py::object(py::none());
+    };
+    put("pc2", options.pc2);
+    put("obj", options.obj);
+    put("save", options.save);
+    put("display", options.display);
+    return out;
   }
   std::vector<std::string> Nodes() const {
     std::vector<std::string> names;
@@ -69,17 +84,32 @@ class SceneSession {
       float* out = arrays[node].mutable_data(frame - options.startFrame);
       std::memcpy(out, points.data(), points.size_bytes());
     };
-    if (!archive_) {
-      MessageLog priming;
-      PrimeReferenceInto(built_, routing, priming, log_);
-      const BakeResult result = RunBake(built_, options);
-      log_.AddUnseen(priming);
-      return Collected(result, arrays);
-    }
-    return Collected(RunBake(built_, options), arrays);
+    MessageLog priming;
+    if (!archive_) PrimeReferenceInto(built_, routing, priming, log_);
+    const BakeResult result = RunBake(built_, options);
+    py::dict out = Collected(result, arrays);
+    out["message_tally"] = Tally(priming);
+    log_.AddUnseen(priming);
+    return out;
   }
 
  private:
+  // The messages by where they came from, each distinct line (line, count, error): building
+  // the scene, the frames, and caching the reference (counted only when the frames lack the
+  // line). Bakes of a split range add their frames' counts and take the rest once.
+  py::dict Tally(const MessageLog& priming) const {
+    auto entries = [](const MessageLog& log) {
+      py::list out;
+      for (const MessageLog::Entry& e : log.Entries()) out.append(py::make_tuple(e.line, e.count, e.error));
+      return out;
+    };
+    py::dict tally;
+    tally["scene"] = entries(sceneLog_);
+    tally["frames"] = entries(log_);
+    tally["reference"] = entries(priming);
+    return tally;
+  }
+
   py::dict Collected(const BakeResult& result, const std::vector<py::array_t<float>>& arrays) const {
     py::dict positions;
     for (size_t n = 0; n < arrays.size(); ++n) positions[py::str(built_.modified[n].name)] = arrays[n];
@@ -92,7 +122,7 @@ class SceneSession {
     return out;
   }
 
-  MessageLog log_;
+  MessageLog log_, sceneLog_;
   SceneDescription description_;
   std::optional<ModifierArchive> archive_;
   BuiltScene built_;
@@ -102,7 +132,7 @@ struct BakeOutput {
   int start = 0, end = 0;
   std::vector<std::string> nodes, messages, written;
   double seconds = 0.0;
-  py::dict positions;
+  py::dict positions, messageTally;
 
   py::object Positions(const std::optional<std::string>& node) const {
     const std::string name = node.value_or(nodes.empty() ? "" : nodes[0]);
@@ -192,6 +222,7 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("parameters", &ParameterTable, MethodDoc("", "parameters"));
   m.def("functions", &FunctionTable, MethodDoc("", "functions"));
+  m.def("set_threads", &SetParallelThreads, py::arg("threads"), MethodDoc("", "set_threads"));
 
   py::class_<PointCacheData>(m, "PointCache")
       .def_readonly("num_points", &PointCacheData::numPoints)
@@ -234,6 +265,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("messages", &BakeOutput::messages)
       .def_readonly("written", &BakeOutput::written)
       .def_readonly("seconds", &BakeOutput::seconds)
+      .def_readonly("message_tally", &BakeOutput::messageTally)
       .def("positions", &BakeOutput::Positions, py::arg("node") = py::none(), MethodDoc("BakeResult", "positions"));
 
   py::class_<SceneSession>(m, "Scene")
@@ -248,6 +280,7 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("call_results", [](const SceneSession& s) { return s.Built().callResults; })
       .def_property_readonly("messages", &SceneSession::Messages)
       .def_property_readonly("warnings", &SceneSession::Warnings)
+      .def_property_readonly("outputs", &SceneSession::Outputs)
       .def(
           "bake",
           [](SceneSession& s, std::optional<int> start, std::optional<int> end, py::handle pc2, py::handle obj,
@@ -268,6 +301,7 @@ PYBIND11_MODULE(_core, m) {
             out.written = baked["written"].cast<std::vector<std::string>>();
             out.seconds = baked["seconds"].cast<double>();
             out.positions = baked["positions"];
+            out.messageTally = baked["message_tally"];
             return out;
           },
           py::arg("start") = py::none(), py::arg("end") = py::none(), py::arg("pc2") = py::none(),

@@ -80,6 +80,8 @@ class KelvaneFP : public IkelvaneFP {
 
 // The interface of a modifier, made on first request.
 KelvaneFP& PublishedInterfaceOf(kelvane& mod);
+// kelvane::GetInterface by id: the published interface for KELVANE_FP_INTERFACE_ID, else nullptr.
+FPMixinInterface* KelvaneInterfaceById(kelvane& mod, Interface_ID id);
 
 // Texts of the string getters for numbers that name nothing.
 inline constexpr const wchar_t* kInvalidChannelIndex = L"Invalid Channel Index";

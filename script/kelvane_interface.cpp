@@ -6,8 +6,8 @@ KelvaneFP& PublishedInterfaceOf(kelvane& mod) {
   return static_cast<KelvaneFP&>(*mod.publishedInterface);
 }
 
-FPMixinInterface* kelvane::GetInterface(Interface_ID id) {
-  if (id == KELVANE_FP_INTERFACE_ID) return &PublishedInterfaceOf(*this);
+FPMixinInterface* KelvaneInterfaceById(kelvane& mod, Interface_ID id) {
+  if (id == KELVANE_FP_INTERFACE_ID) return &PublishedInterfaceOf(mod);
   return nullptr;
 }
 

@@ -8,8 +8,9 @@ with each interpolation type, point-cache, painted and map-masked targets, polyg
 morph blur, the viewport display, vertex-limited evaluation with lists and with selections,
 and each of them saved and baked again from the saved file, at 1 and at 4 threads.
 OUTPUT_DIR/checksums.txt lists one "sha256  path" line per output; two tools behave alike
-on the corpus when their checksum files are equal (diff them). Every range is explicit, so
-a changed default range does not change the corpus.
+on the corpus when their checksum files are equal (diff them). Bake both into the same
+OUTPUT_DIR, one after the other: a saved modifier holds the path of its point-cache files.
+Every range is explicit, so a changed default range does not change the corpus.
 """
 import hashlib
 import json

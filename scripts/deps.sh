@@ -3,6 +3,7 @@ KELVANE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libg
                   libbenchmark-dev nlohmann-json3-dev libtinyobjloader-dev libcli11-dev
                   chromium libtbb-dev
                   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest
+                  python3-distributed python3-dask
                   blender xvfb xauth libgl1-mesa-dri)
 
 ensure_packages() {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "display/paint_mask_colours.h"
 #include "frames/surface_algorithm.h"
 #include "host/poly_object.h"
 #include "host/view_exp.h"
 #include "host/viewport.h"
+#include "paint/paint_mask_colours.h"
 #include "paint/paint_session.h"
 #include "support/mesh_fixtures.h"
 #include "script/ikelvane_fp.h"

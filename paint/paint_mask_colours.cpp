@@ -1,4 +1,4 @@
-#include "display/paint_mask_colours.h"
+#include "paint/paint_mask_colours.h"
 
 #include <algorithm>
 
