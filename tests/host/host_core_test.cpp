@@ -151,11 +151,13 @@ TEST(SceneTest, EvaluatingAgainReusesTheLastResultsStorage) {
   Scene scene;
   INode* node = scene.CreateNode(L"n", fixtures::MakeTriObject(fixtures::Grid(3, 3)));
   scene.ApplyModifier(node, new Recorder());
-  const auto* first = static_cast<TriObject*>(node->EvalWorldState(0).obj);
+  auto* first = static_cast<TriObject*>(node->EvalWorldState(0).obj);
+  first->mesh.verts.Resize(100);  // a fresh copy would have room for its 9 points only
   const Point3* storage = first->mesh.verts.data();
   const auto* again = static_cast<TriObject*>(node->EvalWorldState(0).obj);
   EXPECT_EQ(again, first);
   EXPECT_EQ(again->mesh.verts.data(), storage);
+  EXPECT_GE(again->mesh.verts.vec().capacity(), 100u);
   EXPECT_EQ(again->mesh.verts[0].z, 1.0f);
 
   auto* base = static_cast<TriObject*>(node->GetOrCreateDerivedObject()->GetObjRef());
