@@ -94,10 +94,15 @@ const std::vector<Method>& Methods() {
        "A node's current positions, (n, 3) float32 (the modifier's own node: the positions below it)."},
       {"Modifier", "build_target",
        "build_target(self, deformed: numpy.typing.ArrayLike, sculpt: numpy.typing.ArrayLike, frame: float = 0.0, "
-       "rest: numpy.typing.ArrayLike | None = None) -> numpy.ndarray",
+       "rest: numpy.typing.ArrayLike | None = None, *, "
+       "sculpt_faces: numpy.typing.ArrayLike | Sequence[Sequence[int]] | None = None, force: bool = False) -> numpy.ndarray",
        "The rest-space target for a sculpt made on the deformed mesh, through the published\n"
        "BuildTarget: rest (default: the modifier's mesh) plus the sculpt's offsets carried\n"
-       "into the reference frames. Needs an evaluation before it (the reference is cached then)."},
+       "into the reference frames. Needs an evaluation before it (the reference is cached then).\n"
+       "Raises Error, as `kelvane build-target` refuses, when the sculpt is not on the deformed\n"
+       "mesh (most of its vertices moved: another pose, vertex order or axis convention, named\n"
+       "when an axis turn fits) or, given sculpt_faces, when its faces are not the mesh's;\n"
+       "force=True builds anyway."},
       {"Modifier", "evaluate",
        "evaluate(self, frame: float = 0.0, positions: numpy.typing.ArrayLike | None = None) -> numpy.ndarray",
        "The modifier's output at frame with positions (n, 3) below it (default: the ones it\n"

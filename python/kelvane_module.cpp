@@ -19,6 +19,7 @@
 #include "app/io/pc2_join.h"
 #include "app/scene/scene_builder.h"
 #include "app/scene/scene_description.h"
+#include "app/scene/sculpt_checks.h"
 #include "host/parallel.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
@@ -371,14 +372,23 @@ PYBIND11_MODULE(_core, m) {
           py::arg("name"), MethodDoc("Modifier", "mesh"))
       .def(
           "build_target",
-          [](ModifierSession& s, py::handle deformed, py::handle sculpt, double frame, py::handle rest) {
+          [](ModifierSession& s, py::handle deformed, py::handle sculpt, double frame, py::handle rest, py::handle sculptFaces,
+             bool force) {
             const long n = s.NumVerts();
             std::vector<Point3> restPoints;
             if (!rest.is_none()) restPoints = PointsFromArray(rest, "rest", n);
-            return ArrayFromPoints(s.BuildTarget(PointsFromArray(deformed, "deformed", n),
-                                                 PointsFromArray(sculpt, "sculpt", n), restPoints, frame));
+            const std::vector<Point3> deformedPoints = PointsFromArray(deformed, "deformed", n);
+            const std::vector<Point3> sculptPoints = PointsFromArray(sculpt, "sculpt", n);
+            if (!force) {
+              if (!sculptFaces.is_none())
+                CheckSculptFaces(s.Mesh(), s.Name(), MeshFromArrays(sculpt, sculptFaces, py::none(), py::none(), py::none()),
+                                 "force=True");
+              CheckSculptOnMesh(deformedPoints, sculptPoints, "the deformed mesh", "force=True");
+            }
+            return ArrayFromPoints(s.BuildTarget(deformedPoints, sculptPoints, restPoints, frame));
           },
-          py::arg("deformed"), py::arg("sculpt"), py::arg("frame") = 0.0, py::arg("rest") = py::none(),
+          py::arg("deformed"), py::arg("sculpt"), py::arg("frame") = 0.0, py::arg("rest") = py::none(), py::kw_only(),
+          py::arg("sculpt_faces") = py::none(), py::arg("force") = false,
           MethodDoc("Modifier", "build_target"))
       .def(
           "evaluate",

@@ -19,6 +19,8 @@ class ModifierSession {
   static ModifierSession Load(const std::filesystem::path& archive, PolyMeshData mesh, bool poly, const std::string& name);
 
   int NumVerts() const { return mesh_.NumVerts(); }
+  const PolyMeshData& Mesh() const { return mesh_; }
+  const std::string& Name() const { return name_; }
   int ChannelCount() const;
   const std::vector<std::string>& ChannelNames() const { return built_.channelNames; }
 

@@ -30,10 +30,10 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
 }
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
-  std::error_code ec;
   for (const auto& out : {options.pc2, options.save, options.view, options.display})
-    if (out && out->has_parent_path()) fs::create_directories(out->parent_path(), ec);
+    if (out) CreateOutputFolder(*out);
   if (options.obj) {
+    std::error_code ec;
     const std::string given = options.obj->string();
     fs::create_directories(!given.empty() && given.back() == '/' ? *options.obj : options.obj->parent_path(), ec);
   }
@@ -43,7 +43,7 @@ void CreateOutputFolders(const BakeOptions& options) {
 BakeOptions SceneBakeOptions(const SceneDescription& description, const BuiltScene& built, std::optional<int> start,
                              std::optional<int> end) {
   BakeOptions options;
-  options.startFrame = start.value_or(description.startFrame.value_or(0));
+  options.startFrame = start.value_or(built.sceneStartFrame);
   // The animations' end is only looked at when nothing names the end frame.
   if (end) options.endFrame = *end;
   else if (description.endFrame) options.endFrame = *description.endFrame;

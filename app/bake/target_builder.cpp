@@ -6,6 +6,7 @@
 #include "app/io/app_error.h"
 #include "app/io/frame_range.h"
 #include "app/scene/mesh_builder.h"
+#include "app/scene/mesh_placement.h"
 #include "app/scene/nearest_names.h"
 #include "app/scene/object_points.h"
 #include "frames/surface_algorithm.h"
@@ -85,6 +86,25 @@ bool IsBuildFailure(const std::string& line) {
 
 std::string Frame(int frame) { return "frame " + std::to_string(frame); }
 
+// A sculpt is taken to be made at another frame when that frame's posed mesh is this many
+// times nearer to it, unless it already lies on the given frame's within float rounding.
+constexpr double kOtherFrameFactor = 10.0;
+constexpr double kExactFit = 1e-5;
+
+std::string PosedMeshName(const ModifiedNode& node, int frame) {
+  return "the posed mesh of '" + node.name + "' at " + Frame(frame);
+}
+
+// The node's mesh as it arrives below the modifier at the frame: what a sculpt made there started from.
+std::vector<Point3> PosedMesh(BuiltScene& built, const ModifiedNode& node, int frame) {
+  std::vector<Point3> posed;
+  if (!built.PointsBelowModifier(node.node, frame * TICKS_PER_FRAME, posed) ||
+      static_cast<int>(posed.size()) != node.topology.NumVerts())
+    throw AppError("the stack below the modifier gives no mesh with " + std::to_string(node.topology.NumVerts()) +
+                   " vertices at " + Frame(frame));
+  return posed;
+}
+
 // What keeps a channel from giving back the sculpt exactly: frames that BuildTarget does not
 // measure in, and channels that already move the node at the frame.
 std::vector<std::string> BuildWarnings(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> below) {
@@ -125,11 +145,57 @@ const ModifiedNode& ModifiedNodeNamed(const BuiltScene& built, const std::string
   throw AppError("the modifier does not sit on a node named '" + name + "'" + DidYouMean(name, names));
 }
 
-BuiltTarget BuildTargetFromSculpt(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> sculpt) {
+void CheckSculptVertexCount(const ModifiedNode& node, std::span<const Point3> sculpt) {
   const int n = node.topology.NumVerts();
   if (static_cast<int>(sculpt.size()) != n)
     throw AppError("the sculpt has " + std::to_string(sculpt.size()) + " vertices but '" + node.name + "' has " +
                    std::to_string(n) + ": a sculpt keeps the mesh's vertices and their order");
+}
+
+SculptFrameFit BestFittingFrame(BuiltScene& built, const ModifiedNode& node, std::span<const Point3> sculpt, int first,
+                                int last) {
+  CheckSculptVertexCount(node, sculpt);
+  CheckedFrameCount(first, last);
+  std::optional<SculptFrameFit> best;
+  for (int f = first; f <= last; ++f) {
+    const std::vector<Point3> posed = PosedMesh(built, node, f);
+    const double median = MedianDistance(posed, sculpt);
+    if (!best || median < best->median) best = SculptFrameFit{f, median};
+  }
+  return *best;
+}
+
+void CheckSculptPlacement(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> sculpt, int first,
+                          int last) {
+  CheckSculptVertexCount(node, sculpt);
+  CheckedFrameCount(frame, frame);
+  const Placement placement = MeasurePlacement(PosedMesh(built, node, frame), sculpt, kSculptTolerance);
+  if (placement.turn) throw AppError(SculptOffMessage(placement, PosedMeshName(node, frame), std::nullopt, "--force"));
+  // A neighbouring frame can lie within the tolerance of slow motion; the sculpt's own frame
+  // still fits it far better than any other.
+  const SculptFrameFit best = BestFittingFrame(built, node, sculpt, first, last);
+  const bool elsewhere = best.frame != frame && best.median * kOtherFrameFactor < placement.median &&
+                         placement.median > kExactFit * placement.size;
+  if (placement.OnMesh() && !elsewhere) return;
+  throw AppError(SculptOffMessage(placement, PosedMeshName(node, frame), best, "--force"));
+}
+
+int FrameOfSculpt(BuiltScene& built, const ModifiedNode& node, std::span<const Point3> sculpt, int first, int last) {
+  const SculptFrameFit fit = BestFittingFrame(built, node, sculpt, first, last);
+  const Placement nearest = MeasurePlacement(PosedMesh(built, node, fit.frame), sculpt, kSculptTolerance);
+  if (nearest.OnMesh()) return fit.frame;
+  const std::string range = " (nor at any other frame of " + std::to_string(first) + " to " + std::to_string(last) + ")";
+  // Off at every frame: an axis turn of some frame's posed mesh may explain it.
+  for (int f = first; f <= last; ++f) {
+    const Placement p = f == fit.frame ? nearest : MeasurePlacement(PosedMesh(built, node, f), sculpt, kSculptTolerance);
+    if (p.turn) throw AppError(SculptOffMessage(p, PosedMeshName(node, f) + range, std::nullopt, "--force"));
+  }
+  throw AppError(SculptOffMessage(nearest, PosedMeshName(node, fit.frame) + range, std::nullopt, "--force"));
+}
+
+BuiltTarget BuildTargetFromSculpt(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> sculpt) {
+  const int n = node.topology.NumVerts();
+  CheckSculptVertexCount(node, sculpt);
   CheckedFrameCount(frame, frame);
   const TimeValue t = frame * TICKS_PER_FRAME;
   GetCOREInterface()->SetTime(t);
@@ -138,9 +204,7 @@ BuiltTarget BuildTargetFromSculpt(BuiltScene& built, const ModifiedNode& node, i
   if (!reference || reference->referenceCache.Count() != n)
     throw AppError("the modifier has no reference data for '" + node.name + "' at " + Frame(frame) +
                    " (its evaluation stopped; see the messages above)");
-  std::vector<Point3> below;
-  if (!built.PointsBelowModifier(node.node, t, below) || static_cast<int>(below.size()) != n)
-    throw AppError("the stack below the modifier gives no mesh with " + std::to_string(n) + " vertices at " + Frame(frame));
+  const std::vector<Point3> below = PosedMesh(built, node, frame);
 
   BuiltTarget result;
   result.warnings = BuildWarnings(built, node, frame, below);

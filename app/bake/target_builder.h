@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scene/built_scene.h"
+#include "app/scene/sculpt_checks.h"
 
 // The node the modifier sits on named `name`, or its only one when `name` is empty.
 // Throws AppError for an unknown name, or no name while the modifier sits on several.
@@ -28,6 +29,22 @@ struct BuiltTarget {
 // reach, a modifier without reference data at that frame, and each failure BuildTarget
 // reports.
 BuiltTarget BuildTargetFromSculpt(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> sculpt);
+
+// Throws AppError for a sculpt whose vertex count is not the node's.
+void CheckSculptVertexCount(const ModifiedNode& node, std::span<const Point3> sculpt);
+
+// The frame of first..last whose posed mesh (the node's mesh below the modifier) the sculpt
+// fits best: the least median distance, so the sculpted vertices do not count. The earliest
+// of equal fits.
+SculptFrameFit BestFittingFrame(BuiltScene& built, const ModifiedNode& node, std::span<const Point3> sculpt, int first,
+                                int last);
+// Throws AppError (SculptOffMessage) when most of the sculpt lies off the posed mesh at
+// `frame`, naming an axis turn or the frame of first..last that fits it.
+void CheckSculptPlacement(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> sculpt, int first,
+                          int last);
+// The frame of first..last the sculpt lies on (BestFittingFrame), for "--frame auto". Throws
+// AppError when it lies on none.
+int FrameOfSculpt(BuiltScene& built, const ModifiedNode& node, std::span<const Point3> sculpt, int first, int last);
 
 // The cached shape of target `target` of channel `channel` (both 1-based), through
 // ExtractTarget. Throws AppError for indices out of range, or a target whose cache is empty,

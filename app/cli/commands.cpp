@@ -90,6 +90,10 @@ int RunBakeCommand(const BakeCommand& command) {
       if (command.display) options.display = command.display;
     }
     options.view = command.view;
+    if (!options.pc2 && !options.obj && !options.save && !options.display && !options.view)
+      throw AppError("bake: nothing to write: give --pc2, --obj, --save, --display or --view, or name an output in the "
+                     "scene file",
+                     kExitUsage);
     options.viewTitle = command.scene.filename().string();
     options.viewUp = command.viewUp;
     options.progress = !command.quiet && isatty(STDERR_FILENO);
@@ -127,9 +131,26 @@ void WriteOneObj(const std::filesystem::path& output, std::vector<std::filesyste
                  std::span<const Point3> positions, bool quiet) {
   OutputSet outputs(std::move(inputs));
   outputs.Claim(output);
+  CreateOutputFolder(output);
   outputs.Write(output, FormatObj(node.topology, positions));
   outputs.Commit();
   if (!quiet) std::fprintf(stderr, "kelvane: wrote %s\n", output.string().c_str());
+}
+
+// The frame to build at: the one given, once the sculpt was found to lie on its posed mesh,
+// or for "--frame auto" the frame of the scene's range it lies on (with --force, the nearest).
+int SculptFrame(const BuildTargetCommand& command, PreparedScene& p, const ModifiedNode& node,
+                std::span<const Point3> sculpt) {
+  if (command.frame && command.force) return *command.frame;
+  const BakeOptions range = SceneBakeOptions(p.description, p.built);
+  if (command.frame) {
+    CheckSculptPlacement(p.built, node, *command.frame, sculpt, range.startFrame, range.endFrame);
+    return *command.frame;
+  }
+  const int frame = command.force ? BestFittingFrame(p.built, node, sculpt, range.startFrame, range.endFrame).frame
+                                  : FrameOfSculpt(p.built, node, sculpt, range.startFrame, range.endFrame);
+  if (!command.quiet) std::fprintf(stderr, "kelvane: the sculpt fits the posed mesh at frame %d; building there\n", frame);
+  return frame;
 }
 
 int ReportFailure(const AppError& e, const MessageLog& log) {
@@ -148,8 +169,11 @@ int RunBuildTargetCommand(const BuildTargetCommand& command) {
     if (command.trace) p.built.modifier->pblock2->SetValue(param::DebugOn, 0, 1);
     const ModifiedNode& node = ModifiedNodeNamed(p.built, command.node);
     const PolyMeshData sculpt = ReadObjFile(command.sculpt);
+    CheckSculptVertexCount(node, sculpt.positions);
+    if (!command.force) CheckSculptFaces(node.topology, node.name, sculpt, "--force");
     if (!p.archive) PrimeReferenceInto(p.built, routing, primingLog, log);
-    const BuiltTarget target = BuildTargetFromSculpt(p.built, node, command.frame, sculpt.positions);
+    const int frame = SculptFrame(command, p, node, sculpt.positions);
+    const BuiltTarget target = BuildTargetFromSculpt(p.built, node, frame, sculpt.positions);
     log.AddUnseen(primingLog);
     log.Print(stderr);
     for (const std::string& w : target.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());

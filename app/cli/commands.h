@@ -26,7 +26,8 @@ int RunBakeCommand(const BakeCommand& command);
 // frame, written as an OBJ with the node's topology.
 struct BuildTargetCommand {
   std::filesystem::path scene, sculpt, output;
-  int frame = 0;
+  std::optional<int> frame;  // none: "--frame auto", the frame of the scene's range the sculpt lies on
+  bool force = false;        // build without checking the sculpt's faces and placement
   std::string node;  // the node the modifier sits on; may stay empty when there is one
   std::optional<std::filesystem::path> load;
   bool trace = false;

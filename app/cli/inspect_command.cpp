@@ -123,7 +123,7 @@ int RunInspectCommand(const InspectCommand& command, std::FILE* out) {
     BuiltScene built = BuildScene(description, archive ? &*archive : nullptr);
     *channelNames = built.channelNames;
     for (const std::string& w : built.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());
-    const int frame = command.frame.value_or(description.startFrame.value_or(0));
+    const int frame = command.frame.value_or(built.sceneStartFrame);
     CheckedFrameCount(frame, frame);
     const TimeValue t = frame * GetTicksPerFrame();
     GetCOREInterface()->SetTime(t);

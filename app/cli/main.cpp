@@ -2,6 +2,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
 
 #include "app/io/app_error.h"
 #include "app/cli/commands.h"
@@ -27,6 +30,75 @@ bool IsUnknownCommand(CLI::App& app, int argc, char** argv) {
 void AddUpOption(CLI::App& command, std::string& up) {
   command.add_option("--up", up, "the preview page's up axis: z (the default) or y")
       ->check(CLI::IsMember({"z", "y"}));
+}
+
+void AddThreadsOption(CLI::App& command, int& threads) {
+  command.add_option("--threads", threads, "threads the evaluation may use (default: every core)")->check(CLI::Range(1, 4096));
+}
+
+// A frame number as --frame takes it, or none for anything else.
+std::optional<int> FrameNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+  return value;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "kelvane: %s\n", message.c_str());
+  return kExitUsage;
+}
+
+// The options a command takes, as they are typed.
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// The first word of the command line that looks like an option but is none of the command's.
+// Negative numbers are values.
+std::optional<std::string> UnknownOption(const CLI::App& command, int first, int argc, char** argv) {
+  const std::vector<std::string> known = OptionNames(command);
+  for (int i = first; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.') continue;
+    const std::string option = word.substr(0, word.find('='));
+    if (std::find(known.begin(), known.end(), option) == known.end()) return option;
+  }
+  return std::nullopt;
+}
+
+// " (did you mean --NAME?)" with the command's one nearest option, or "".
+std::string NearestOption(const std::string& option, const CLI::App& command) {
+  const std::vector<std::string> near = NearestNames(option, OptionNames(command), 1);
+  return near.empty() ? "" : " (did you mean " + near[0] + "?)";
+}
+
+// CLI11's error as one line naming the command; a mistyped option is named first, with the
+// nearest option the command has.
+std::string ParseErrorLine(CLI::App& app, const CLI::ParseError& e, int argc, char** argv) {
+  CLI::App* command = argc > 1 && argv[1][0] != '-' ? app.get_subcommand(argv[1]) : nullptr;
+  if (!command) {
+    if (const std::optional<std::string> option = UnknownOption(app, 1, argc, argv))
+      return "unknown option '" + *option + "'" + NearestOption(*option, app);
+    std::string text = e.what();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+  }
+  if (const std::optional<std::string> option = UnknownOption(*command, 2, argc, argv))
+    return command->get_name() + ": unknown option '" + *option + "'" + NearestOption(*option, *command);
+  std::string text = e.what();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  const std::string extras = "The following argument was not expected: ", severalExtras = "The following arguments were not expected: ";
+  if (text.rfind(extras, 0) == 0) text = "unexpected argument '" + text.substr(extras.size()) + "'";
+  if (text.rfind(severalExtras, 0) == 0) text = "unexpected arguments: " + text.substr(severalExtras.size());
+  return command->get_name() + ": " + text;
 }
 }  // namespace
 
@@ -54,8 +126,7 @@ int main(int argc, char** argv) {
   AddUpOption(*bakeCmd, bakeUp);
   std::string display;
   bakeCmd->add_option("--display", display, "write the display file: the viewport lines and mask colours per frame (JSON)");
-  bakeCmd->add_option("--threads", bake.threads, "threads the evaluation may use (default: every core)")
-      ->check(CLI::Range(1, 4096));
+  AddThreadsOption(*bakeCmd, bake.threads);
 
   BakeCommand preview;
   preview.viewOnly = true;
@@ -71,6 +142,7 @@ int main(int argc, char** argv) {
   AddUpOption(*viewCmd, viewUp);
   viewCmd->add_flag("--trace", preview.trace, "show the modifier's trace lines and script statements");
   viewCmd->add_flag("-q,--quiet", preview.quiet, "no summary, no progress bar, no call results");
+  AddThreadsOption(*viewCmd, preview.threads);
 
   InspectCommand inspect;
   std::string inspectLoad;
@@ -91,7 +163,13 @@ int main(int argc, char** argv) {
   std::string buildLoad;
   CLI::App* buildCmd = app.add_subcommand("build-target", "turn a sculpt of the posed mesh at a frame into a target OBJ");
   buildCmd->add_option("scene", build.scene, "the scene file (JSON)")->required();
-  buildCmd->add_option("--frame", build.frame, "the frame the sculpt was made at")->required();
+  std::string buildFrame;
+  buildCmd->add_option("--frame", buildFrame, "the frame the sculpt was made at, or auto: the frame of the scene it lies on")
+      ->required()
+      ->check(CLI::Validator(
+          [](const std::string& text) { return text == "auto" || FrameNumber(text) ? std::string() : "not a frame number or auto"; },
+          "F|auto"));
+  buildCmd->add_flag("--force", build.force, "build even from a sculpt whose faces or placement do not match the posed mesh");
   buildCmd->add_option("--sculpt", build.sculpt, "the sculpted posed mesh (OBJ, the node's vertices in order)")->required();
   buildCmd->add_option("-o,--output", build.output, "the target OBJ to write")->required();
   buildCmd->add_option("--node", build.node, "the node the modifier sits on that was sculpted (when there are several)");
@@ -118,9 +196,14 @@ int main(int argc, char** argv) {
   if (IsUnknownCommand(app, argc, argv)) return kExitUsage;
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? kExitOk : kExitUsage;
+    return UsageError(ParseErrorLine(app, e, argc, argv));
   }
   if (*paramsCmd) return RunParamsCommand(paramNames);
   if (*inspectCmd) {
@@ -131,6 +214,7 @@ int main(int argc, char** argv) {
   if (*functionsCmd) return RunFunctionsCommand();
   if (*buildCmd) {
     if (!buildLoad.empty()) build.load = buildLoad;
+    if (buildFrame != "auto") build.frame = FrameNumber(buildFrame);
     return RunBuildTargetCommand(build);
   }
   if (*extractCmd) return RunExtractTargetCommand(extract);

@@ -1,5 +1,6 @@
 #include "app/io/frame_range.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -21,6 +22,12 @@ int CheckedFrameCount(int start, int end) {
     throw AppError("the frame range " + std::to_string(start) + " to " + std::to_string(end) + " holds " +
                    std::to_string(count) + " frames; a bake holds at most " + std::to_string(kMaxFrameCount));
   return static_cast<int>(count);
+}
+
+int FirstAnimatedFrame(const std::vector<double>& animationStarts) {
+  if (animationStarts.empty()) return 0;
+  const double start = *std::min_element(animationStarts.begin(), animationStarts.end());
+  return static_cast<int>(std::clamp(std::floor(start), double{kMinFrame}, double{kMaxFrame}));
 }
 
 int LastAnimatedFrame(const std::vector<double>& animationEnds, int start) {

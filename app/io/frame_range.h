@@ -16,6 +16,10 @@ inline constexpr int64_t kMaxFrameCount = 1000000;
 // frame outside kMinFrame..kMaxFrame or more than kMaxFrameCount frames.
 int CheckedFrameCount(int start, int end);
 
+// The first frame of the earliest animation (its start frame, rounded down), 0 without any;
+// held within kMinFrame..kMaxFrame, so a far-off animation is reported by the frame checks
+// of the bake that reaches for it, not by a scene that gives its own range.
+int FirstAnimatedFrame(const std::vector<double>& animationStarts);
 // The last frame of the longest animation (ends of each, in frames), at least start.
 // Throws AppError when that frame lies beyond kMaxFrame.
 int LastAnimatedFrame(const std::vector<double>& animationEnds, int start);

@@ -31,6 +31,11 @@ mode_t NewFileMode() {
 }
 }  // namespace
 
+void CreateOutputFolder(const fs::path& destination) {
+  std::error_code ec;
+  if (destination.has_parent_path()) fs::create_directories(destination.parent_path(), ec);
+}
+
 OutputFile::OutputFile(fs::path destination, std::string temporary, int fd)
     : destination_(std::move(destination)), temporary_(std::move(temporary)), fd_(fd) {}
 

@@ -17,6 +17,10 @@
 
 class OutputSet;
 
+// Makes the folder a destination lies in, as every command does for its outputs. A folder
+// that cannot be made is not an error here: opening the output then reports it.
+void CreateOutputFolder(const std::filesystem::path& destination);
+
 // One output being written: an open temporary file. Writes throw AppError naming the
 // destination; Close flushes and closes it (the set closes what is left open).
 class OutputFile {

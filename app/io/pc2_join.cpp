@@ -77,6 +77,8 @@ void JoinPC2Files(const std::vector<fs::path>& parts, const fs::path& output) {
   whole.numSamples = static_cast<int32_t>(samples);
 
   OutputSet outputs(parts);
+  outputs.Claim(output);
+  CreateOutputFolder(output);
   OutputFile& out = outputs.Open(output);
   out.Write(EncodePC2Header(whole));
   std::vector<uint8_t> sample;

@@ -32,11 +32,12 @@ struct BuiltScene {
   std::unique_ptr<ParamAssigner> params;
   std::unique_ptr<PublishedCaller> ops;
   std::vector<std::string> callResults;  // one line per raw call
+  std::vector<double> animationStarts;   // first frame of each animation below the modifier
   std::vector<double> animationEnds;     // last frame of each animation below the modifier
   std::vector<const PC2Animation*> animations;  // the animations themselves, owned by the scene
   std::vector<std::string> warnings;     // "WHERE: WHAT" about settings of the scene, in order
   ReferencePose referencePose;           // where the reference is cached from
-  int sceneStartFrame = 0;               // the scene's first frame (its "frames", else 0)
+  int sceneStartFrame = 0;  // the scene's first frame: its "frames", else the earliest animation's first, else 0
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;

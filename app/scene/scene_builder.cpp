@@ -1,12 +1,15 @@
 #include "app/scene/scene_builder.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <set>
 
 #include "app/io/app_error.h"
 #include "app/scene/channel_lists.h"
 #include "app/io/frame_range.h"
 #include "app/scene/mask_painting.h"
+#include "app/scene/mesh_placement.h"
 #include "app/scene/mesh_builder.h"
 #include "app/scene/nearest_names.h"
 #include "app/io/obj_reader.h"
@@ -26,6 +29,22 @@ namespace fs = std::filesystem;
 
 namespace {
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw AppError(where + ": " + what); }
+
+// What is wrong when an animation's first sample is far from the mesh it animates (an
+// animation may pose the mesh, so only a shape well off it counts); none when it is on it.
+std::optional<std::string> FirstSampleOffMesh(const PC2SampleFile& file, const std::vector<Point3>& mesh,
+                                              const std::string& meshName) {
+  std::vector<Point3> first(mesh.size());
+  if (mesh.empty() || !file.Read(0, first.data())) return std::nullopt;  // a failed read is reported by the bake
+  const Placement placement = MeasurePlacement(mesh, first, kAnimationTolerance);
+  if (placement.OnMesh()) return std::nullopt;
+  char frame[32];
+  std::snprintf(frame, sizeof frame, "%g", file.Header().startFrame);
+  return std::string("its first sample (frame ") + frame + ") is far from the mesh of " + meshName + ": " +
+         OffMeshText(placement) + "; " +
+         (placement.turn ? TurnCauseText(*placement.turn, "the animation", "the mesh")
+                         : "is it an animation of this mesh, with its vertex order?");
+}
 
 // Per-channel switches that are properties of the channel record, set through the
 // published functions rather than the parameter block.
@@ -96,6 +115,8 @@ class Builder {
 
   BuiltScene Run() {
     BuildNodes();
+    built_.sceneStartFrame =
+        description_.startFrame ? *description_.startFrame : FirstAnimatedFrame(built_.animationStarts);
     ApplyModifier();
     if (archive_) {
       RestoreArchivedModifier(*archive_, built_);
@@ -115,8 +136,8 @@ class Builder {
         built_.callResults.push_back(built_.ops->CallFromJson(call.function, call.args, call.where));
     }
     for (const std::string& w : built_.params->OutOfRangeWarnings()) built_.warnings.push_back(w);
+    built_.warnings.insert(built_.warnings.begin(), animationWarnings_.begin(), animationWarnings_.end());
     built_.referencePose = description_.referencePose;
-    built_.sceneStartFrame = description_.startFrame.value_or(0);
     return std::move(built_);
   }
 
@@ -192,8 +213,11 @@ class Builder {
                                         n.obj.string() + " has " + std::to_string(count) + " vertices");
       if (cache.numSamples < 1) Fail(n.animation->string(), "the animation holds no samples");
       if (!(cache.sampleRate > 0.0f)) Fail(n.animation->string(), "the animation's sample rate must be positive");
+      built_.animationStarts.push_back(cache.startFrame);
       built_.animationEnds.push_back(static_cast<double>(cache.startFrame) +
                                      static_cast<double>(cache.numSamples - 1) * cache.sampleRate);
+      if (std::optional<std::string> off = FirstSampleOffMesh(*file, data.positions, n.obj.string()))
+        animationWarnings_.push_back(n.animation->string() + ": " + *off);
       auto* animation = new PC2Animation(std::move(file));
       built_.animations.push_back(animation);
       built_.scene->ApplyModifier(node, animation);
@@ -310,7 +334,7 @@ class Builder {
     if (enabled >= 2) {
       built_.params->SetEntry("ProgressionCurve", position, json{{"keys", {{0, 0.0}, {100, 1.0}}}}, where);
     } else if (enabled == 1 && pointCache) {
-      const int start = description_.startFrame.value_or(0);
+      const int start = built_.sceneStartFrame;
       const int end = description_.endFrame.value_or(LastAnimatedFrame(built_.animationEnds, start));
       const json keys = end > start ? json{{start, 0.0}, {end, 1.0}} : json{{start, 0.0}};
       built_.params->SetEntry("ProgressionCurve", position, json{{"keys", keys}}, where);
@@ -359,6 +383,7 @@ class Builder {
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
   std::map<std::string, PC2Animation*> animations_;
+  std::vector<std::string> animationWarnings_;  // animations whose first sample is off their mesh
 };
 }  // namespace
 

@@ -167,7 +167,7 @@ TEST_F(CliBake, RepeatedFeedbackShowsOnceWithItsCountAndCallsPrintResults) {
               {"channels", json::array({{{"name", "smile"}, {"targets", json::array({{{"node", "target"}}})}}})},
               {"calls", json::array({{{"function", "GetChannelCount"}}, {{"function", "GetTargetName"}, {"args", {1, 1}}}})},
               {"frames", {{"start", 0}, {"end", 4}}}});
-  const CliResult r = Run({"bake", "scene.json"});
+  const CliResult r = Run({"bake", "scene.json", "--pc2", "out.pc2"});
   ASSERT_EQ(r.exitCode, 3) << r.err;
   EXPECT_EQ(r.out, "GetChannelCount() = 1\nGetTargetName(1, 1) = \"target\"\n");
   EXPECT_NE(r.err.find("kelvane: error: Reference Mesh Vert count doesn't match, recache reference (5 times)\n"),
@@ -187,7 +187,7 @@ TEST_F(CliBake, RepeatedFeedbackShowsOnceWithItsCountAndCallsPrintResults) {
               {"channels", json::array({{{"name", "smile"}, {"targets", json::array({{{"pc2", "shape.pc2"}}})}}})},
               {"calls", json::array({{{"function", "RecacheAllTargets"}}})},
               {"frames", {{"start", 1}, {"end", 3}}}});
-  const CliResult pc2 = Run({"bake", "scene.json", "-q"});
+  const CliResult pc2 = Run({"bake", "scene.json", "--pc2", "out.pc2", "-q"});
   ASSERT_EQ(pc2.exitCode, 3) << pc2.err;
   EXPECT_EQ(pc2.err, "kelvane: error: channel 0 (smile), target 0: No target node to cache, skipping (3 times)\n");
 }

@@ -71,7 +71,8 @@ class CliErrors : public CliSceneTest {
     WritePC2("four.pc2", four);
     PointCacheData nine = four;
     nine.numPoints = 9;
-    nine.points.resize(18);
+    nine.points = grid.positions;  // the mesh at rest, twice: no warning of its own
+    nine.points.insert(nine.points.end(), grid.positions.begin(), grid.positions.end());
     WritePC2("nine.pc2", nine);
     std::vector<uint8_t> cut = EncodePC2(nine);
     cut.resize(cut.size() - 12);
@@ -280,7 +281,9 @@ TEST_F(CliErrors, AnAnimationFarOffBakesWhenTheEndFrameIsGiven) {
     ASSERT_EQ(r.exitCode, 0) << pc2 << ": " << r.err;
     const PointCacheData out = ReadPC2("out.pc2");
     EXPECT_EQ(out.numSamples, 3);
-    EXPECT_EQ(out.points, std::vector<Point3>(27, Point3(0, 0, 0))) << pc2;
+    const std::vector<Point3> first = GridMesh(3, 3).positions;
+    for (int f = 0; f < 3; ++f)
+      EXPECT_EQ(std::vector<Point3>(out.Sample(f), out.Sample(f) + 9), first) << pc2 << " frame " << f;
   }
 }
 
@@ -289,6 +292,41 @@ TEST_F(CliErrors, UsageErrorsExitWithTwo) {
   EXPECT_EQ(Run({"bake"}).exitCode, 2);
   EXPECT_EQ(Run({"bake", "scene.json", "--start", "x"}).exitCode, 2);
   EXPECT_EQ(Run({"frobnicate"}).exitCode, 2);
+}
+
+TEST_F(CliErrors, ParserErrorsAreOneLineWithTheNearestOption) {
+  WriteInputs();
+  WriteScene(GoodScene());
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"bake", "scene.json", "--pc", "out.pc2"}, "kelvane: bake: unknown option '--pc' (did you mean --pc2?)"},
+      {{"build-target", "scene.json", "--frame", "0", "--sculp", "s.obj", "-o", "t.obj"},
+       "kelvane: build-target: unknown option '--sculp' (did you mean --sculpt?)"},
+      {{"view", "scene.json", "-o", "p.html", "--thread=2"}, "kelvane: view: unknown option '--thread' (did you mean --threads?)"},
+      {{"bake", "scene.json", "--start", "-2", "--zebra"}, "kelvane: bake: unknown option '--zebra'"},
+      {{"--verison"}, "kelvane: unknown option '--verison' (did you mean --version?)"},
+      {{"bake"}, "kelvane: bake: scene is required"},
+      {{"bake", "scene.json", "extra"}, "kelvane: bake: unexpected argument 'extra'"},
+      {{"bake", "scene.json", "--threads", "0"}, "kelvane: bake: --threads: Value 0 not in range 1 to 4096"},
+      {{"build-target", "scene.json", "--frame", "late", "--sculpt", "s.obj", "-o", "t.obj"},
+       "kelvane: build-target: --frame: not a frame number or auto"},
+      {{"join", "a.pc2"}, "kelvane: join: --output is required"},
+      {{"bake", "scene.json", "-q"},
+       "kelvane: bake: nothing to write: give --pc2, --obj, --save, --display or --view, or name an output in the scene "
+       "file"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.error;
+    EXPECT_EQ(r.err, c.error + "\n");
+  }
+  EXPECT_EQ(FilesExcept({"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2", "cut.pc2", "far.pc2", "slow.pc2",
+                         "scene.json", "v_0.obj", "v_1.obj", "v_2.obj", "v_3.obj", "f_4.obj", "f_5.obj", "f_6.obj"}),
+            std::vector<std::string>());
+  // A frame that is a negative number is a value, not an option.
+  EXPECT_EQ(Run({"view", "scene.json", "-o", "page.html", "--start", "-1", "--threads", "2", "-q"}).exitCode, 0);
 }
 
 TEST_F(CliErrors, ListingsNameEveryParameterAndFunction) {

@@ -99,19 +99,6 @@ TEST_F(CliInspect, BadInputIsOneErrorLine) {
 namespace cli_test {
 namespace {
 
-// The lines docs/cli.md shows under "$ COMMAND", without their indent.
-std::string DocumentedOutput(const std::string& command) {
-  std::ifstream doc(std::string(KELVANE_SOURCE_DIR) + "/docs/cli.md");
-  std::string line, out;
-  bool inside = false;
-  while (std::getline(doc, line)) {
-    if (line == "    $ " + command) inside = true;
-    else if (inside && line.rfind("    ", 0) != 0) break;
-    else if (inside) out += line.substr(4) + "\n";
-  }
-  return out;
-}
-
 TEST_F(CliSceneTest, InspectOfTheExampleIsWhatTheDocsShow) {
   const std::string expected = DocumentedOutput("kelvane inspect examples/bent_cylinder/scene.json");
   ASSERT_FALSE(expected.empty());

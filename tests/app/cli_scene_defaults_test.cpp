@@ -178,3 +178,31 @@ TEST_F(CliSceneDefaults, AReferencePoseOfAnotherKindIsRefused) {
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+TEST_F(CliSceneDefaults, WithoutARangeTheBakeStartsAtTheAnimationsFirstFrame) {
+  PointCacheData late = ReadPC2("wave.pc2");
+  late.startFrame = 1.0f;
+  late.numSamples = 5;
+  late.points.resize(static_cast<size_t>(late.numPoints) * 5);
+  WritePC2("late.pc2", late);
+  json nodes = Nodes(false);
+  nodes[0]["animation"] = {{"pc2", "late.pc2"}};
+  WriteScene({{"nodes", nodes}, {"modifier", {{"nodes", json::array({"grid"})}}}});
+  ASSERT_EQ(Run({"bake", "scene.json", "--pc2", "own.pc2", "-q"}).exitCode, 0);
+  const PointCacheData own = ReadPC2("own.pc2");
+  EXPECT_EQ(own.startFrame, 1.0f);
+  ASSERT_EQ(own.numSamples, 5);
+  EXPECT_EQ(own.points, late.points) << "frame f holds sample f - 1";
+  // The frames before it still bake when asked for: they hold the first sample.
+  ASSERT_EQ(Run({"bake", "scene.json", "--start", "0", "--pc2", "zero.pc2", "-q"}).exitCode, 0);
+  const PointCacheData zero = ReadPC2("zero.pc2");
+  EXPECT_EQ(zero.startFrame, 0.0f);
+  ASSERT_EQ(zero.numSamples, 6);
+  EXPECT_EQ(SampleOf(zero, 0), SampleOf(late, 0));
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -125,4 +125,17 @@ std::vector<std::string> CliSceneTest::FilesExcept(const std::vector<std::string
   return extra;
 }
 
+// The lines docs/cli.md shows under "$ COMMAND", without their indent.
+std::string DocumentedOutput(const std::string& command) {
+  std::ifstream doc(std::string(KELVANE_SOURCE_DIR) + "/docs/cli.md");
+  std::string line, out;
+  bool inside = false;
+  while (std::getline(doc, line)) {
+    if (line == "    $ " + command) inside = true;
+    else if (inside && line.rfind("    ", 0) != 0) break;
+    else if (inside) out += line.substr(4) + "\n";
+  }
+  return out;
+}
+
 }  // namespace cli_test

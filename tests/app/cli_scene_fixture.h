@@ -24,6 +24,9 @@ PolyMeshData GridMesh(int nx, int ny);
 // An open cylinder around z of `around` x `rings` vertices, quads, UVs.
 PolyMeshData CylinderMesh(int around, int rings, float radius, float height);
 
+// The lines docs/cli.md shows under "$ COMMAND", without their indent.
+std::string DocumentedOutput(const std::string& command);
+
 class CliSceneTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -154,7 +154,8 @@ TEST_F(CliTarget, RefusalsAreOneLineWithNoOutput) {
   const std::vector<Case> cases = {
       {"fewer sculpt vertices", {"build-target", "posed.json", "--frame", frame, "--sculpt", "small.obj", "-o", "fix.obj"},
        "kelvane: the sculpt has 9 vertices but 'cyl' has 80: a sculpt keeps the mesh's vertices and their order\n"},
-      {"no reference data", {"build-target", "nouv.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj"},
+      // --force: the sculpt of the pose is not on this scene's mesh, which would be refused first.
+      {"no reference data", {"build-target", "nouv.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj", "--force"},
        "kelvane: the modifier has no reference data for 'cyl' at frame 0 (its evaluation stopped; see the messages above)\n",
        2},
       {"several nodes", {"build-target", "two.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj"},

@@ -75,3 +75,6 @@ def test_shell_commands_of_the_pages(tmp_path):
     installed = subprocess.run([sys.executable, "-c", "import kelvane; print(kelvane.__file__)"],
                                env=dict(os.environ, PYTHONPATH=str(site)), capture_output=True, text=True)
     assert installed.stdout.startswith(str(site)), installed.stderr
+    farm = subprocess.run([str(prefix / "bin" / "kelvane-farm"), "--help"], env=dict(os.environ, PYTHONPATH=str(site)),
+                          capture_output=True, text=True)
+    assert farm.returncode == 0 and farm.stdout.startswith("usage: kelvane-farm"), farm.stderr

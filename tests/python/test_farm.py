@@ -206,3 +206,13 @@ def test_messages_gathered_from_chunks_count_as_in_one_bake():
                                           chunk([("warning: f", 6, False), ("error: g", 2, True)])])
     assert tally.lines() == ["warning: built", "warning: f (13 times)", "error: g (2 times)", "error: at rest"]
     assert tally.errors() == 3
+
+
+def test_without_a_scheduler_the_command_bakes_on_a_local_cluster(scenes, tmp_path):
+    plain = scenes[0]
+    done = subprocess.run([sys.executable, "-m", "kelvane.farm", plain, "--chunk", str(CHUNK), "--out", str(tmp_path / "out")],
+                          capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == "%s: frames 0..%d: %s\n" % (plain, FRAMES - 1, tmp_path / "out" / "plain.pc2")
+    code, _, files = tool_bake(plain, tmp_path / "tool")
+    assert files_in(tmp_path / "out") == {"plain.pc2": files["whole.pc2"]}

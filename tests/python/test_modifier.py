@@ -153,6 +153,29 @@ def test_build_target_reproduces_the_sculpt():
     np.testing.assert_allclose(mod.evaluate(0, positions), corrective, atol=1e-5)
 
 
+def test_build_target_refuses_a_sculpt_off_the_deformed_mesh_as_the_tool_does():
+    positions, faces, uvs = scene_files.grid()
+    mod = kelvane.Modifier(positions, faces, uvs=uvs)
+    mod.evaluate(0, positions)
+    posed = scene_files.bend(positions, FRAMES)[-1]
+    sculpt = posed.copy()
+    sculpt[20:25, 1] += 0.1
+    reordered = sculpt[::-1].copy()
+    remapped = [[len(positions) - 1 - v for v in face] for face in faces]
+    y_up = np.stack([sculpt[:, 0], sculpt[:, 2], -sculpt[:, 1]], axis=1)
+    for shape, shape_faces, cause in [
+        (reordered, remapped, "the sculpt's faces are not those of 'mesh': "),
+        (reordered, None, "was it made on this mesh, with its vertex order?"),
+        (y_up, None, "the sculpt looks like the posed mesh turned from Z up to Y up: export with Up Z"),
+    ]:
+        with pytest.raises(kelvane.Error) as raised:
+            mod.build_target(posed, shape, sculpt_faces=shape_faces)
+        assert cause in str(raised.value)
+        assert str(raised.value).endswith("(force=True builds anyway)")
+        mod.build_target(posed, shape, force=True)
+    mod.build_target(posed, sculpt, sculpt_faces=faces)
+
+
 def test_stubs_and_docstrings_come_from_the_tables():
     stub_path = os.path.join(os.path.dirname(kelvane.__file__), "_core.pyi")
     with open(stub_path) as f:
