@@ -1,6 +1,7 @@
 // Whole evaluations of the modifier on generated grids, against a plain linear blend of the
 // same targets as the baseline.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -56,20 +57,30 @@ struct BenchScene {
   kelvane* mod = nullptr;
 };
 
+// Minor and major page faults of the process so far.
+long PageFaultsSoFar() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 // One evaluation of the node (the host's copy of the base object, then the modifier) at
-// the given thread count, with the heap allocations and bytes per evaluation once warm.
+// the given thread count, with the heap allocations, bytes and page faults per evaluation
+// once warm.
 void BM_Evaluate(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   SetParallelThreads(static_cast<int>(state.range(3)));
   BenchScene s(side, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   s.node->EvalWorldState(0);  // warm: scratch tables and corner lists exist
   const AllocationCount before = AllocationsSoFar();
+  const long faultsBefore = PageFaultsSoFar();
   for (auto _ : state) {
     const ObjectState& os = s.node->EvalWorldState(0);
     benchmark::DoNotOptimize(static_cast<TriObject*>(os.obj)->mesh.verts.data());
   }
   const AllocationCount after = AllocationsSoFar();
   const double evaluations = static_cast<double>(state.iterations());
+  state.counters["page_faults_per_eval"] = static_cast<double>(PageFaultsSoFar() - faultsBefore) / evaluations;
   state.counters["allocs_per_eval"] = static_cast<double>(after.allocations - before.allocations) / evaluations;
   state.counters["alloc_bytes_per_vertex"] =
       static_cast<double>(after.bytes - before.bytes) / evaluations / static_cast<double>(side * side);
@@ -93,10 +104,12 @@ void BM_LinearBlend(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-// Sides of about 10k, 100k and 1M vertices; 1 and 10 channels; object and surface space;
-// 1 and 6 threads.
+// Sides of about 10k, 100k and 1M vertices; no channel (the host's copy and the modifier's
+// fixed costs), 1 and 10 channels; object and surface space; 1 and 6 threads.
 void EvaluateArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"side", "channels", "morphType", "threads"});
+  for (int side : {100, 317, 1000})
+    for (int threads : {1, 6}) b->Args({side, 0, 0, threads});
   for (int side : {100, 317, 1000})
     for (int channels : {1, 10})
       for (int morphType : {0, 1})

@@ -34,11 +34,25 @@ void IDerivedObject::DeleteModifier(int i) {
   contexts_.erase(contexts_.begin() + i);
 }
 
-Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount) {
-  if (!base_) return nullptr;
+namespace {
+
+// The base object's state in `reuse`'s storage when it can hold it, else in a new copy.
+Object* CopyOfBase(const Object& base, Object* reuse) {
+  if (reuse && reuse != &base && reuse->CopyFrom(base)) return reuse;
+  if (reuse && reuse != &base) reuse->DeleteThis();
+  return base.CloneObject();
+}
+
+}  // namespace
+
+Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount, Object* reuse) {
+  if (!base_) {
+    if (reuse) reuse->DeleteThis();
+    return nullptr;
+  }
   Object* obj = nullptr;
-  if (auto* below = dynamic_cast<IDerivedObject*>(base_)) obj = below->EvalCopy(t, node);
-  else obj = base_->CloneObject();
+  if (auto* below = dynamic_cast<IDerivedObject*>(base_)) obj = below->EvalCopy(t, node, reuse);
+  else obj = CopyOfBase(*base_, reuse);
   if (!obj) return nullptr;
   const size_t count = std::min(mods_.size(), static_cast<size_t>(std::max(0, modifierCount)));
   for (size_t i = 0; i < count; ++i) {

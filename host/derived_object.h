@@ -31,11 +31,13 @@ class IDerivedObject : public Object {
   void DeleteModifier(int i);
 
   // Evaluates the stack at t: a fresh copy of the base object's state, run through every
-  // modifier in order. The returned object belongs to the caller.
-  Object* EvalCopy(TimeValue t, INode* node) { return EvalCopy(t, node, NumModifiers()); }
+  // modifier in order. The returned object belongs to the caller. `reuse`, when given, is a
+  // result of an earlier evaluation that the call takes over: the copy is made in its storage
+  // when it is of the base object's class, and it is deleted otherwise.
+  Object* EvalCopy(TimeValue t, INode* node, Object* reuse = nullptr) { return EvalCopy(t, node, NumModifiers(), reuse); }
   // The same through the first modifierCount modifiers of this stack only (all of the
   // stacks below it), as the object arrives at modifier slot modifierCount.
-  Object* EvalCopy(TimeValue t, INode* node, int modifierCount);
+  Object* EvalCopy(TimeValue t, INode* node, int modifierCount, Object* reuse = nullptr);
 
  private:
   Object* base_ = nullptr;

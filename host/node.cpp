@@ -40,9 +40,17 @@ const ObjectState& INode::EvalWorldState(TimeValue t, bool) {
   static const ObjectState kNothing;
   if (evaluating_) return kNothing;
   evaluating_ = true;
-  DropEvaluated();
-  if (auto* derived = dynamic_cast<IDerivedObject*>(objRef_)) evaluated_ = derived->EvalCopy(t, this);
-  else evaluated_ = objRef_;
+  // The last result lends its storage to this one: the topology rarely changes between
+  // frames, so the copy of the base object then allocates nothing.
+  Object* previous = evaluated_ != objRef_ ? evaluated_ : nullptr;
+  evaluated_ = nullptr;
+  worldState_ = ObjectState();
+  if (auto* derived = dynamic_cast<IDerivedObject*>(objRef_)) {
+    evaluated_ = derived->EvalCopy(t, this, previous);
+  } else {
+    if (previous) previous->DeleteThis();
+    evaluated_ = objRef_;
+  }
   worldState_.obj = evaluated_;
   worldState_.tm = objTM_;
   worldState_.tmValid = FOREVER;

@@ -1,6 +1,9 @@
 #pragma once
 // Pipeline objects: the base Object with its channel validities and conversions, and the
 // object state that flows through a modifier stack.
+#include <algorithm>
+#include <iterator>
+
 #include "host/class_id.h"
 #include "host/interval.h"
 #include "host/matrix3.h"
@@ -38,6 +41,10 @@ class Object : public ReferenceTarget {
   virtual Object* ConvertToType(TimeValue t, Class_ID obtype);
   // An independent copy of the object, channels and validities included.
   virtual Object* CloneObject() const = 0;
+  // Makes this object a copy of `from`, as CloneObject would, in the storage this object
+  // already holds; false (and this object unchanged) when `from` is of another class. A stack
+  // evaluated frame after frame reuses its last result this way instead of allocating anew.
+  virtual bool CopyFrom(const Object& /*from*/) { return false; }
   // The object's deformable points in object space; objects without points have none.
   virtual int NumPoints() const { return 0; }
   virtual Point3 GetPoint(int) const { return {}; }
@@ -55,6 +62,8 @@ class Object : public ReferenceTarget {
   virtual Object* GetPipeBranch(int, bool /*selected*/ = true) { return nullptr; }
 
  protected:
+  void CopyValiditiesFrom(const Object& from) { std::copy(std::begin(from.validity_), std::end(from.validity_), validity_); }
+
   Interval validity_[NUM_OBJ_CHANS] = {FOREVER, FOREVER, FOREVER, FOREVER,
                                        FOREVER, FOREVER, FOREVER, FOREVER};
 };

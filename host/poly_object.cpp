@@ -1,5 +1,7 @@
 #include "host/poly_object.h"
 
+#include <typeinfo>
+
 bool PolyObject::IsSubClassOf(Class_ID classID) const {
   return classID == polyObjectClassID || classID == defObjectClassID || classID == mapObjectClassID;
 }
@@ -204,4 +206,11 @@ void MNMeshToMesh(const MNMesh& from, Mesh& to) {
   to.setNumFaces(CountFanTriangles(from));
   FanFaces(from, to);
   FanMaps(from, to);
+}
+
+bool PolyObject::CopyFrom(const Object& from) {
+  if (typeid(from) != typeid(*this)) return false;
+  mm = static_cast<const PolyObject&>(from).mm;  // vectors of equal size keep their storage
+  CopyValiditiesFrom(from);
+  return true;
 }

@@ -16,6 +16,7 @@ class PolyObject : public Object {
   // for the triangle class, channel validities copied.
   Object* ConvertToType(TimeValue t, Class_ID obtype) override;
   Object* CloneObject() const override { return new PolyObject(*this); }
+  bool CopyFrom(const Object& from) override;
   MNMesh& GetMesh() { return mm; }
   const MNMesh& GetMesh() const { return mm; }
   int NumPoints() const override { return mm.VNum(); }

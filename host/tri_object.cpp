@@ -1,5 +1,7 @@
 #include "host/tri_object.h"
 
+#include <typeinfo>
+
 #include "host/poly_object.h"
 
 bool TriObject::IsSubClassOf(Class_ID classID) const {
@@ -54,4 +56,11 @@ Object* TriObject::ConvertToType(TimeValue t, Class_ID obtype) {
   MeshToMNMesh(mesh, poly->mm);
   for (int c = 0; c < NUM_OBJ_CHANS; ++c) poly->SetChannelValidity(c, ChannelValidity(t, c));
   return poly;
+}
+
+bool TriObject::CopyFrom(const Object& from) {
+  if (typeid(from) != typeid(*this)) return false;
+  mesh = static_cast<const TriObject&>(from).mesh;  // vectors of equal size keep their storage
+  CopyValiditiesFrom(from);
+  return true;
 }

@@ -13,6 +13,7 @@ class TriObject : public Object {
   // To itself for its own classes; to a new polygon-mesh object that keeps the numbering.
   Object* ConvertToType(TimeValue t, Class_ID obtype) override;
   Object* CloneObject() const override { return new TriObject(*this); }
+  bool CopyFrom(const Object& from) override;
   Mesh& GetMesh() { return mesh; }
   const Mesh& GetMesh() const { return mesh; }
   int NumPoints() const override { return mesh.getNumVerts(); }

@@ -88,8 +88,8 @@ def update(obj, depsgraph, frame, changed_meshes=()):
 def _refuse_vertex_count(obj, below, render):
     """The mesh below is read through the modifiers above the live modifier: one that makes or
     removes vertices there is named as the cause, else those below it are."""
-    stack = list(obj.modifiers)
-    above = stack[stack.index(live_modifier.modifier(obj)) + 1:]
+    stack, live = list(obj.modifiers), live_modifier.modifier(obj)
+    above = stack[stack.index(live) + 1:] if live in stack else []
     changing = [m.name for m in above if (m.show_render if render else m.show_viewport)
                 and m.type in morph.COUNT_CHANGING]
     if changing:

@@ -29,8 +29,9 @@ class CliSceneDefaults : public CliSceneTest {
     CliSceneTest::SetUp();
     grid = GridMesh(5, 4);
     WriteObj("grid.obj", grid, grid.positions);
-    for (int k = 1; k <= 2; ++k)
-      WriteObj("t" + std::to_string(k) + ".obj", grid, Shifted(grid.positions, 0.5f * static_cast<float>(k), 1));
+    // Names spelled out: GCC 12 at -O3 warns falsely (-Wrestrict) on "t" + std::to_string(k) here.
+    for (const auto& [name, k] : {std::pair{"t1.obj", 1}, {"t2.obj", 2}})
+      WriteObj(name, grid, Shifted(grid.positions, 0.5f * static_cast<float>(k), 1));
     // Bent more at every frame: a wave whose height grows along x.
     PointCacheData wave;
     wave.numPoints = grid.NumVerts();

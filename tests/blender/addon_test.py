@@ -462,6 +462,29 @@ def test_sculpt_build_edit_loop(arm):
     check("edit -> build -> live", arm.shown(), sculpted, 1e-4)
 
 
+def test_refused_sculpt_is_shown_and_can_be_forced(arm):
+    """A sculpt moved off the pose as a whole (as if exported with another up axis) is refused:
+    the copy stays, its panel says why and offers Build anyway, which builds."""
+    channels = len(arm.obj.kelvane.channels)
+    assert bpy.ops.kelvane.sculpt_corrective() == {'FINISHED'}
+    copy = bpy.context.object
+    moved = kelvane_addon.mesh_arrays.positions(copy.data)[:, [0, 2, 1]] * np.float32([1, 1, -1])
+    kelvane_addon.mesh_arrays.set_coordinates(copy.data.vertices, moved)
+    try:
+        bpy.ops.kelvane.build_corrective()
+        raise AssertionError("built a sculpt off the pose")
+    except RuntimeError as error:
+        message = str(error)
+    refusal = copy.kelvane.sculpt_refusal
+    print("refused: " + refusal)
+    assert refusal and refusal in message, message
+    assert "turned from Z up to Y up" in refusal and "(Build anyway builds it)" in refusal, refusal
+    assert bpy.context.object == copy and len(arm.obj.kelvane.channels) == channels
+    assert bpy.ops.kelvane.build_corrective(force=True) == {'FINISHED'}
+    assert len(arm.obj.kelvane.channels) == channels + 1
+    bpy.ops.kelvane.channel_remove()
+
+
 def test_saved_live_file_opens_without_the_addon(arm):
     path = os.path.join(WORK, "live.blend")
     shown = arm.shown()
@@ -491,6 +514,7 @@ def main():
     test_live_on_a_rig_equals_the_tools_bake(arm)
     test_bone_drives_the_weight_at_once(arm)
     test_sculpt_build_edit_loop(arm)
+    test_refused_sculpt_is_shown_and_can_be_forced(arm)
     test_saved_live_file_opens_without_the_addon(arm)
     print("Kelvane add-on: all checks passed")
 

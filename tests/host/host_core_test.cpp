@@ -145,6 +145,31 @@ TEST(SceneTest, StackEvaluatesACopyAndKeepsTheBaseObject) {
   EXPECT_EQ(mod->changes, 0);  // notifications travel to dependents, not to references
 }
 
+// A node evaluated again makes its result in the last result's storage, from the base
+// object as it is now: the modifier sees a fresh copy, never what it changed last time.
+TEST(SceneTest, EvaluatingAgainReusesTheLastResultsStorage) {
+  Scene scene;
+  INode* node = scene.CreateNode(L"n", fixtures::MakeTriObject(fixtures::Grid(3, 3)));
+  scene.ApplyModifier(node, new Recorder());
+  auto* first = static_cast<TriObject*>(node->EvalWorldState(0).obj);
+  first->mesh.verts.Resize(100);  // a fresh copy would have room for its 9 points only
+  const Point3* storage = first->mesh.verts.data();
+  const auto* again = static_cast<TriObject*>(node->EvalWorldState(0).obj);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->mesh.verts.data(), storage);
+  EXPECT_GE(again->mesh.verts.vec().capacity(), 100u);
+  EXPECT_EQ(again->mesh.verts[0].z, 1.0f);
+
+  auto* base = static_cast<TriObject*>(node->GetOrCreateDerivedObject()->GetObjRef());
+  base->mesh = fixtures::Grid(4, 4);  // other topology: the result follows it
+  auto* grown = static_cast<TriObject*>(node->EvalWorldState(0).obj);
+  EXPECT_EQ(grown->mesh.getNumVerts(), 16);
+  EXPECT_EQ(grown->mesh.getNumFaces(), base->mesh.getNumFaces());
+  EXPECT_EQ(grown->mesh.verts[0].z, 1.0f);
+  grown->mesh.verts[5] = {9, 9, 9};  // what the modifier would not do
+  EXPECT_EQ(static_cast<TriObject*>(node->EvalWorldState(0).obj)->mesh.verts[5], base->mesh.verts[5]);
+}
+
 TEST(ScriptHostTest, ListenerAndStatementsAreRecordedInOrder) {
   the_listener->edit_stream->Clear();
   TheScriptEngine().Clear();
