@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/json_text.h"
+#include "app/io/json_text.h"
 #include "host/node.h"
 #include "host/wstr.h"
 
