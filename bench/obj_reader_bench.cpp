@@ -10,9 +10,9 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "app/atomic_file.h"
-#include "app/obj_reader.h"
-#include "app/obj_writer.h"
+#include "app/io/atomic_file.h"
+#include "app/io/obj_reader.h"
+#include "app/io/obj_writer.h"
 
 
 namespace {

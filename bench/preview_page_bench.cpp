@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/bake_runner.h"
-#include "app/obj_writer.h"
-#include "app/pc2_file.h"
-#include "app/preview_page.h"
-#include "app/scene_builder.h"
-#include "app/scene_description.h"
+#include "app/bake/bake_runner.h"
+#include "app/io/obj_writer.h"
+#include "app/io/pc2_file.h"
+#include "app/preview/preview_page.h"
+#include "app/scene/scene_builder.h"
+#include "app/scene/scene_description.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app_error.h"
-#include "app/modifier_archive.h"
+#include "app/io/app_error.h"
+#include "app/scene/modifier_archive.h"
 #include "host/mod_context.h"
 #include "model/kelvane.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/app_error.h"
-#include "app/mesh_builder.h"
-#include "app/obj_reader.h"
+#include "app/io/app_error.h"
+#include "app/scene/mesh_builder.h"
+#include "app/io/obj_reader.h"
 #include "host/mn_mesh.h"
 
 namespace {

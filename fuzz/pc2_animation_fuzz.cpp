@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "app/app_error.h"
-#include "app/frame_range.h"
-#include "app/pc2_animation.h"
-#include "app/pc2_file.h"
+#include "app/io/app_error.h"
+#include "app/io/frame_range.h"
+#include "app/scene/pc2_animation.h"
+#include "app/io/pc2_file.h"
 
 namespace {
 void Require(bool ok, const char* what) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_error.h"
-#include "app/scene_description.h"
+#include "app/io/app_error.h"
+#include "app/scene/scene_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (size_t{1} << 20)) return 0;

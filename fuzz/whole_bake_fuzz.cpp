@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_error.h"
-#include "app/bake_runner.h"
-#include "app/scene_builder.h"
-#include "app/scene_description.h"
+#include "app/io/app_error.h"
+#include "app/bake/bake_runner.h"
+#include "app/scene/scene_builder.h"
+#include "app/scene/scene_description.h"
 #include "host/script_engine.h"
 #include "params/param_description.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/published_caller.h"
+#include "app/scene/listings.h"
+#include "app/scene/published_caller.h"
 #include "host/wstr.h"
 #include "params/param_description.h"
 #include "script/ikelvane_fp.h"

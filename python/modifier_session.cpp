@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "app/app_error.h"
-#include "app/atomic_file.h"
-#include "app/channel_lists.h"
-#include "app/mesh_builder.h"
-#include "app/message_routing.h"
-#include "app/modifier_archive.h"
-#include "app/object_points.h"
+#include "app/io/app_error.h"
+#include "app/io/atomic_file.h"
+#include "app/scene/channel_lists.h"
+#include "app/scene/mesh_builder.h"
+#include "app/bake/message_routing.h"
+#include "app/scene/modifier_archive.h"
+#include "app/scene/object_points.h"
 #include "host/listener.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"

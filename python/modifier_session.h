@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/built_scene.h"
-#include "app/message_log.h"
+#include "app/scene/built_scene.h"
+#include "app/bake/message_log.h"
 
 class ModifierSession {
  public:

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/poly_mesh_data.h"
+#include "app/io/poly_mesh_data.h"
 #include "host/function_publishing.h"
 #include "host/point3.h"
 

@@ -1,5 +1,5 @@
 # Debian packages the build, the tests and the tool need; sourced by the other scripts.
-KELVANE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
+KELVANE_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy googletest libgtest-dev
                   libbenchmark-dev nlohmann-json3-dev libtinyobjloader-dev libcli11-dev
                   chromium libtbb-dev
                   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest

@@ -13,6 +13,13 @@ for preset in default debug-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== clang-tidy: the bugprone and performance checks of .clang-tidy"
+source_dirs="host|interpolation|params|model|pointcache|frames|paint|eval|display|script|plugin|app|python"
+if ! run-clang-tidy -j "$jobs" -quiet -p build/default "^$(pwd)/($source_dirs)/" >build/clang-tidy.log 2>&1; then
+  grep -E "(error|warning): " build/clang-tidy.log | sort -u
+  echo "clang-tidy found the problems above (the whole output: build/clang-tidy.log)"
+  exit 1
+fi
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzz: replay the corpus and fuzz briefly"
   scripts/fuzz.sh --brief

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/obj_reader.h"
+#include "app/io/obj_reader.h"
 #include "cli_scene_fixture.h"
 #include "host/matrix3.h"
 #include "pointcache/point_cache_reader.h"

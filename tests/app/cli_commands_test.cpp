@@ -3,7 +3,7 @@
 // code of a bake whose modifier reported an error.
 #include <gtest/gtest.h>
 
-#include "app/param_meanings.h"
+#include "app/scene/param_meanings.h"
 #include "cli_scene_fixture.h"
 #include "host/wstr.h"
 #include "params/param_description.h"

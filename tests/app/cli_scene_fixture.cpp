@@ -8,8 +8,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/atomic_file.h"
-#include "app/obj_writer.h"
+#include "app/io/atomic_file.h"
+#include "app/io/obj_writer.h"
 
 namespace fs = std::filesystem;
 

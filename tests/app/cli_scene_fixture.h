@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/pc2_file.h"
-#include "app/poly_mesh_data.h"
+#include "app/io/pc2_file.h"
+#include "app/io/poly_mesh_data.h"
 
 namespace cli_test {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/obj_reader.h"
+#include "app/io/obj_reader.h"
 #include "cli_scene_fixture.h"
 
 using nlohmann::json;

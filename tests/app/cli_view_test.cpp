@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/half_float.h"
-#include "app/preview_overlays.h"
+#include "app/io/half_float.h"
+#include "app/preview/preview_overlays.h"
 #include "cli_scene_fixture.h"
 #include "host/matrix3.h"
 

@@ -1,4 +1,4 @@
-#include "app/crc32.h"
+#include "app/io/crc32.h"
 
 #include <gtest/gtest.h>
 

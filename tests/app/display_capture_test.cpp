@@ -2,9 +2,9 @@
 // batches and mask colours at a frame, without going through files.
 #include <gtest/gtest.h>
 
-#include "app/display_capture.h"
-#include "app/scene_builder.h"
-#include "app/scene_description.h"
+#include "app/preview/display_capture.h"
+#include "app/scene/scene_builder.h"
+#include "app/scene/scene_description.h"
 #include "cli_scene_fixture.h"
 
 using nlohmann::json;

@@ -1,9 +1,9 @@
 // The saved-modifier file: any damage is refused before its content is used.
 #include <gtest/gtest.h>
 
-#include "app/app_error.h"
-#include "app/json_text.h"
-#include "app/modifier_archive.h"
+#include "app/io/app_error.h"
+#include "app/io/json_text.h"
+#include "app/scene/modifier_archive.h"
 #include "cli_scene_fixture.h"
 
 using nlohmann::json;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_error.h"
-#include "app/atomic_file.h"
-#include "app/mesh_builder.h"
-#include "app/obj_reader.h"
-#include "app/obj_writer.h"
+#include "app/io/app_error.h"
+#include "app/io/atomic_file.h"
+#include "app/scene/mesh_builder.h"
+#include "app/io/obj_reader.h"
+#include "app/io/obj_writer.h"
 #include "host/mn_mesh.h"
 
 namespace {

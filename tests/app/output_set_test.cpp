@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/app_error.h"
-#include "app/output_set.h"
+#include "app/io/app_error.h"
+#include "app/io/output_set.h"
 
 namespace fs = std::filesystem;
 

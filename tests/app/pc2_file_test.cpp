@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/app_error.h"
-#include "app/pc2_animation.h"
-#include "app/pc2_file.h"
+#include "app/io/app_error.h"
+#include "app/scene/pc2_animation.h"
+#include "app/io/pc2_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "app/base64.h"
-#include "app/half_float.h"
+#include "app/io/base64.h"
+#include "app/io/half_float.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/message_log.h"
-#include "app/nearest_names.h"
-#include "app/statement_message.h"
+#include "app/bake/message_log.h"
+#include "app/scene/nearest_names.h"
+#include "app/scene/statement_message.h"
 
 namespace {
 

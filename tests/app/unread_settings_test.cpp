@@ -1,10 +1,10 @@
-#include "app/unread_settings.h"
+#include "app/scene/unread_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "app/scene_description.h"
+#include "app/scene/scene_description.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The modifier library as a loadable module, opened through the host's loader.
 #include <gtest/gtest.h>
 
-#include "app/bake_runner.h"
-#include "app/scene_builder.h"
+#include "app/bake/bake_runner.h"
+#include "app/scene/scene_builder.h"
 #include "app/cli_scene_fixture.h"
 #include "host/plugin_loader.h"
 #include "plugin/library_exports.h"

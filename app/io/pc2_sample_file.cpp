@@ -1,0 +1,72 @@
+#include "app/io/pc2_sample_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <span>
+
+#include "app/io/app_error.h"
+#include "app/io/pc2_file.h"
+
+namespace {
+// Reads exactly n bytes at offset; false on an error or a short file.
+bool ReadAt(int fd, void* out, size_t n, off_t offset) {
+  auto* p = static_cast<uint8_t*>(out);
+  while (n > 0) {
+    const ssize_t got = ::pread(fd, p, n, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+}  // namespace
+
+PC2SampleFile::PC2SampleFile(const std::filesystem::path& path) : name_(path.string()) {
+  // No size cap: the file is never read whole.
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw AppError("cannot read " + name_ + ": no such file");
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw AppError("cannot read " + name_ + ": " + std::strerror(errno));
+  struct stat st {};
+  // The length comes from the open handle, so the checks hold for the file we read.
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    throw AppError("cannot read " + name_ + ": not a regular file");
+  }
+  uint8_t head[kPC2HeaderBytes] = {};
+  const size_t headBytes = std::min<size_t>(kPC2HeaderBytes, static_cast<size_t>(st.st_size));
+  try {
+    if (!ReadAt(fd_, head, headBytes, 0)) throw AppError("cannot read " + name_ + ": " + std::strerror(errno));
+    header_ = CheckedPC2Header(std::span<const uint8_t>(head, headBytes), static_cast<uint64_t>(st.st_size), name_);
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
+}
+
+PC2SampleFile::~PC2SampleFile() { ::close(fd_); }
+
+bool PC2SampleFile::ReadRaw(int s, void* out) const {
+  if (s < 0 || s >= header_.numSamples) return false;
+  const size_t n = static_cast<size_t>(header_.numPoints);
+  const off_t offset = static_cast<off_t>(kPC2HeaderBytes + static_cast<uint64_t>(s) * n * kPC2PointBytes);
+  return ReadAt(fd_, out, n * kPC2PointBytes, offset);
+}
+
+bool PC2SampleFile::Read(int s, Point3* out) const {
+  if (!ReadRaw(s, out)) return false;
+  FinishRawPC2Points(std::span<Point3>(out, static_cast<size_t>(header_.numPoints)));
+  return true;
+}
+
+bool PC2SampleFile::ReadBytes(int s, std::vector<uint8_t>& out) const {
+  out.resize(static_cast<size_t>(header_.numPoints) * kPC2PointBytes);
+  return ReadRaw(s, out.data());
+}

@@ -1,7 +1,0 @@
-#include "app/poly_mesh_data.h"
-
-int PolyMeshData::NumTriangles() const {
-  int n = 0;
-  for (int size : faceSizes) n += size - 2;
-  return n;
-}
