@@ -6,6 +6,7 @@
 #include "eval/limited_channel.h"
 #include "eval/limited_stages.h"
 #include "eval/offset_application.h"
+#include "eval/progressive_channel.h"
 #include "eval/progression_window.h"
 #include "eval/range_handling.h"
 #include "frames/target_caching.h"
@@ -76,25 +77,6 @@ class ListedKeys {
   std::vector<bool> attempted_;
 };
 
-bool StackAmountOf(const TriEvaluation& ev, const ChannelSettings& s, int k, float& m) {
-  m = 1.0f;
-  if (s.useStackSelection == 0 || ev.stackSelection[k]) return true;
-  if (ev.stackSoft.empty()) return false;
-  m = k < ev.stackSoft.Count() ? ev.stackSoft[k] : 0.0f;
-  return m != 0.0f;
-}
-
-bool InterpolateKeys(int type, const Point3* keys, int mode, float u, const kVaneLocalData& channel, Point3& out) {
-  const int a = mode == 0 ? 0 : 1;
-  switch (type) {
-    case 0: out = LerpPoint3(keys[a], keys[a + 1], u); return true;
-    case 1: out = BezierPoint3(keys, mode, u); return true;
-    case 2: out = HermitePoint3(keys, mode, u, channel.hermiteTension, channel.hermiteBias); return true;
-    case 3: out = CatmullRomPoint3(keys, mode, u); return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 double LimitedProgressionOf(const TriEvaluation& ev, int cn, double x, int n) {
@@ -129,7 +111,7 @@ void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const Channel
   for (int k = 0; k < ev.N; ++k) {
     const int v = le.Vertex(k);
     float m = 1.0f;
-    if (!StackAmountOf(ev, s, k, m)) continue;
+    if (!StackAmount(ev, s, k, m)) continue;
     if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
       const float w = WeightAt(*ev.referenceWeights, k);
       m *= s.useReferenceSelection == -1 ? 1.0f - w : w;

@@ -89,27 +89,6 @@ class KeySource {
   std::vector<bool> attempted_;
 };
 
-// The stack amount of a vertex; false when the vertex is skipped.
-bool StackAmount(const TriEvaluation& ev, const ChannelSettings& s, int k, float& m) {
-  m = 1.0f;
-  if (s.useStackSelection == 0 || ev.stackSelection[k]) return true;
-  if (ev.stackSoft.empty()) return false;
-  m = k < ev.stackSoft.Count() ? ev.stackSoft[k] : 0.0f;
-  return m != 0.0f;
-}
-
-Point3 Interpolate(int type, const Point3* keys, int mode, float u, const kVaneLocalData& channel, bool& ok) {
-  ok = true;
-  const int a = mode == 0 ? 0 : 1;
-  switch (type) {
-    case 0: return LerpPoint3(keys[a], keys[a + 1], u);
-    case 1: return BezierPoint3(keys, mode, u);
-    case 2: return HermitePoint3(keys, mode, u, channel.hermiteTension, channel.hermiteBias);
-    case 3: return CatmullRomPoint3(keys, mode, u);
-    default: ok = false; return {};
-  }
-}
-
 // The progression of one channel weight, remembered for the next vertex (with the masks
 // out of the progression every vertex maps the same weight).
 struct ProgressionMemo {
@@ -192,9 +171,8 @@ class ProgressivePass {
 
     Point3 positions[4];
     for (int wi = 0; wi < win.keyCount; ++wi) positions[wi] = keys[wi].position;
-    bool ok = false;
-    const Point3 P = Interpolate(s_.interpolationType, positions, win.mode, win.u, channel_, ok);
-    if (!ok) return;
+    Point3 P;
+    if (!InterpolateKeys(s_.interpolationType, positions, win.mode, win.u, channel_, P)) return;
     const int a = win.mode == 0 ? 0 : 1;
     const float ws = LerpWeight(keys[a].weight, keys[a + 1].weight, win.u);
     ApplyProgressiveOffset(ev_, s_, tables_, k, P, ws, e, m);
@@ -237,4 +215,23 @@ void ApplyProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s
     ProgressionMemo chunkMemo;
     for (int v = lo; v < hi; ++v) pass.Vertex(v, chunkMemo, source, false);
   });
+}
+
+bool StackAmount(const TriEvaluation& ev, const ChannelSettings& s, int k, float& m) {
+  m = 1.0f;
+  if (s.useStackSelection == 0 || ev.stackSelection[k]) return true;
+  if (ev.stackSoft.empty()) return false;
+  m = k < ev.stackSoft.Count() ? ev.stackSoft[k] : 0.0f;
+  return m != 0.0f;
+}
+
+bool InterpolateKeys(int type, const Point3* keys, int mode, float u, const kVaneLocalData& channel, Point3& out) {
+  const int a = mode == 0 ? 0 : 1;
+  switch (type) {
+    case 0: out = LerpPoint3(keys[a], keys[a + 1], u); return true;
+    case 1: out = BezierPoint3(keys, mode, u); return true;
+    case 2: out = HermitePoint3(keys, mode, u, channel.hermiteTension, channel.hermiteBias); return true;
+    case 3: out = CatmullRomPoint3(keys, mode, u); return true;
+    default: return false;
+  }
 }

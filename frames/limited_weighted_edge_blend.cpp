@@ -23,11 +23,6 @@ void RebuildFaceList(const Mesh& mesh, const LimitPositions& positions, Tab<int3
   }
 }
 
-bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
-  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners ||
-         w.b2.Count() != corners || w.b1.Count() != corners;
-}
-
 }  // namespace
 
 void LimitedWeightedEdgeBlend(const Mesh& mesh, const Tab<int32_t>& limit, Tab<int32_t>& faceList,

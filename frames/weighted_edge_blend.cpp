@@ -26,11 +26,6 @@ void BlendEdge(DPoint3& tangent, const DPoint3& unitEdge, double& slot, bool ref
   if (w != 0.0) tangent += unitEdge * w;
 }
 
-bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
-  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners ||
-         w.b2.Count() != corners || w.b1.Count() != corners;
-}
-
 void ResetWeights(EdgeWeightTables& w, int corners) {
   for (Tab<double>* table : {&w.a1, &w.a2, &w.b2, &w.b1}) {
     table->SetCount(corners);
@@ -120,4 +115,9 @@ void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int
     StoreFrame(uTable, v, frame);
     vTable[v] = uTable[v];
   });
+}
+
+bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
+  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners ||
+         w.b2.Count() != corners || w.b1.Count() != corners;
 }

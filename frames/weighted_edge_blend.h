@@ -16,6 +16,10 @@
 void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int doWeightedNorms, int orthogonalize,
                        EdgeWeightTables weights, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
 
+// True when the weight tables are to be refilled for a mesh or face list of `corners` face
+// corners: refillWeights 1, an empty cache, or any table of another size.
+bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners);
+
 // One tangent's update at a face corner, from the corner's two unit edges: a tangent of
 // length 0 starts along the first edge with weight 1 (firstSlot = 1); otherwise the first
 // edge is blended in through firstSlot. The second edge is blended in through secondSlot

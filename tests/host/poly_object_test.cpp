@@ -25,6 +25,28 @@ MNMesh QuadAndPentagon() {
   return m;
 }
 
+// A stack evaluated again copies its base object into the last result: the copy keeps the
+// storage it has, carries the validities, and only objects of the same class take it.
+TEST(PolyObjectTest, CopyFromCopiesIntoTheStorageItHasAndRefusesOtherClasses) {
+  PolyObject from;
+  from.mm = QuadAndPentagon();
+  from.SetChannelValidity(GEOM_CHAN_NUM, Interval(0, 10));
+  PolyObject into;
+  into.mm = QuadAndPentagon();
+  into.mm.v.Resize(100);
+  into.mm.v[0].p = {9, 9, 9};
+  const MNVert* storage = into.mm.v.vec().data();
+  ASSERT_TRUE(into.CopyFrom(from));
+  EXPECT_EQ(into.mm.v.vec().data(), storage);
+  EXPECT_EQ(into.mm.v[0].p, from.mm.v[0].p);
+  EXPECT_EQ(into.mm.FNum(), 2);
+  EXPECT_EQ(into.mm.f[1].vtx, from.mm.f[1].vtx);
+  EXPECT_EQ(into.ChannelValidity(0, GEOM_CHAN_NUM), Interval(0, 10));
+  TriObject tri;
+  EXPECT_FALSE(into.CopyFrom(tri));
+  EXPECT_FALSE(tri.CopyFrom(from));
+}
+
 TEST(PolyObjectTest, ClassesAndConversionTargets) {
   PolyObject poly;
   EXPECT_TRUE(poly.IsSubClassOf(polyObjectClassID));
