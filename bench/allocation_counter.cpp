@@ -16,8 +16,7 @@ void* Counted(void* p, size_t asked) {
   gBytes.fetch_add(asked, std::memory_order_relaxed);
   const size_t now = gLive += malloc_usable_size(p);
   size_t peak = gPeak.load();
-  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-  }
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {}
   return p;
 }
 }  // namespace

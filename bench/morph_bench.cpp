@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/bench_grid.h"
 #include "allocation_counter.h"
+#include "bench/bench_grid.h"
 #include "host/parallel.h"
 #include "host/scene.h"
 #include "host/tri_object.h"

@@ -14,7 +14,6 @@
 #include "app/io/obj_reader.h"
 #include "app/io/obj_writer.h"
 
-
 namespace {
 constexpr int kSide = 1000;
 
@@ -86,8 +85,8 @@ void BM_StrictObjReaderPeakMemory(benchmark::State& state) {
     const size_t before = LiveBytes();
     ResetPeakBytes();
     const PolyMeshData m = ReadObjFile(file);
-    meshBytes = static_cast<double>(Bytes(m.positions) + Bytes(m.faceSizes) + Bytes(m.cornerVerts) + Bytes(m.uvs) +
-                                    Bytes(m.cornerUVs));
+    meshBytes =
+        static_cast<double>(Bytes(m.positions) + Bytes(m.faceSizes) + Bytes(m.cornerVerts) + Bytes(m.uvs) + Bytes(m.cornerUVs));
     ratio = static_cast<double>(PeakBytes() - before) / meshBytes;
   }
   std::filesystem::remove(file);

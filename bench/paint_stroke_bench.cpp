@@ -80,9 +80,8 @@ void BM_StrokeSample(benchmark::State& state, bool blur) {
   for (auto _ : state) painted.Sample(blur, ++i);
   state.counters["vertices"] = static_cast<double>(state.range(0) * state.range(0));
   state.counters["touched"] = painted.Touched();
-  state.counters["ns_per_touched"] = benchmark::Counter(static_cast<double>(painted.Touched()),
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  state.counters["ns_per_touched"] = benchmark::Counter(
+      static_cast<double>(painted.Touched()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_StrokeSamplePlain(benchmark::State& state) { BM_StrokeSample(state, false); }

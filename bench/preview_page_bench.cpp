@@ -67,8 +67,9 @@ const fs::path& SceneFolder() {
       }
     WritePC2File(d / "bend.pc2", anim);
     const nlohmann::json scene = {
-        {"nodes", {{{"name", "grid"}, {"obj", "grid.obj"}, {"animation", {{"pc2", "bend.pc2"}}}},
-                   {{"name", "bump"}, {"obj", "bump.obj"}}}},
+        {"nodes",
+         {{{"name", "grid"}, {"obj", "grid.obj"}, {"animation", {{"pc2", "bend.pc2"}}}},
+          {{"name", "bump"}, {"obj", "bump.obj"}}}},
         {"modifier", {{"nodes", {"grid"}}}},
         {"channels", {{{"name", "bump"}, {"targets", {{{"node", "bump"}}}}, {"settings", {{"MorphType", 1}}}}}},
         {"frames", {{"start", 0}, {"end", kFrames - 1}}}};

@@ -71,9 +71,7 @@ void RunAlgorithm(benchmark::State& state, int algorithm, int refillWeights) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
-}
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond); }
 
 }  // namespace
 

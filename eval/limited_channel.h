@@ -11,8 +11,8 @@
 
 // Enabled target i of channel cn, with the full pipeline's feedback; node meshes and point
 // caches must have fullCount vertices.
-SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target,
-                                  int i, TargetShape& shape);
+SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+                                  TargetShape& shape);
 
 // The single-target offsets, with the channel weight through the weight range handling
 // times the target's progTargetMultiplier. map holds one value per limit position.

@@ -2,8 +2,8 @@
 
 #include "frames/limit_positions.h"
 
-LimitedEvaluation::LimitedEvaluation(kelvane& m, TimeValue t, ModContext& mc, const EvalSwitches& sw,
-                                     Mesh& incomingMesh, const Tab<int32_t>& limitArray)
+LimitedEvaluation::LimitedEvaluation(kelvane& m, TimeValue t, ModContext& mc, const EvalSwitches& sw, Mesh& incomingMesh,
+                                     const Tab<int32_t>& limitArray)
     : ev(m, t, mc, sw), limit(limitArray), fullCount(incomingMesh.getNumVerts()) {
   ev.incoming = &incomingMesh;
   ev.N = limit.Count();
@@ -26,8 +26,7 @@ LimitedBlendSettings LimitedSettings(const LimitedEvaluation& le, int rebuildFac
 
 }  // namespace
 
-void BuildLimitedTransforms(LimitedEvaluation& le, const Mesh& mesh, int rebuildFaceList, Tab<Matrix3>& u,
-                            Tab<Matrix3>& v) {
+void BuildLimitedTransforms(LimitedEvaluation& le, const Mesh& mesh, int rebuildFaceList, Tab<Matrix3>& u, Tab<Matrix3>& v) {
   kelvane& m = le.ev.mod;
   LimitedWeightedEdgeBlend(mesh, le.limit, m.facecToCalcSurfaceFor, LimitedSettings(le, rebuildFaceList),
                            {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1}, u, v);

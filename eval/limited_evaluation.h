@@ -43,5 +43,4 @@ Tab<T> GatherListed(const Tab<T>& whole, const Tab<int32_t>& limit) {
 // Builds the frames of the listed vertices on the mesh into the two tables, rebuilding the
 // modifier's face list first when rebuildFaceList is 1; every build refills the shared
 // edge weights.
-void BuildLimitedTransforms(LimitedEvaluation& le, const Mesh& mesh, int rebuildFaceList, Tab<Matrix3>& u,
-                            Tab<Matrix3>& v);
+void BuildLimitedTransforms(LimitedEvaluation& le, const Mesh& mesh, int rebuildFaceList, Tab<Matrix3>& u, Tab<Matrix3>& v);

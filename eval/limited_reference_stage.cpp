@@ -18,8 +18,8 @@ StageResult LoadLimitedReference(LimitedEvaluation& le) {
   const vLocalMeshData& rec = Record(le);
   const int n = le.ev.N;
   le.ev.trace(L"Loading cached Reference data\n");
-  if (rec.referenceCache.Count() != n || rec.uDominantTransforms.Count() != n ||
-      rec.vDominantTransforms.Count() != n || le.ev.mod.fullVertexCount != le.fullCount) {
+  if (rec.referenceCache.Count() != n || rec.uDominantTransforms.Count() != n || rec.vDominantTransforms.Count() != n ||
+      le.ev.mod.fullVertexCount != le.fullCount) {
     FeedbackType3(kLoadMismatch);
     return StageResult::kAbort;
   }

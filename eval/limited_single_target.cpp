@@ -16,8 +16,14 @@ void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettin
   const float w = static_cast<float>(HandleWeightRange(s.weight, *ev.mod.pblock2, cn)) * target.progTargetMultiplier;
   const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
-  SingleTargetOffset offset{shape.positions->data(), ev.R->data(), tables.reference->data(),
-                            ev.channelIsIdentity ? nullptr : tables.channel->data(), nullptr, s.morphType, morphMode, w};
+  SingleTargetOffset offset{shape.positions->data(),
+                            ev.R->data(),
+                            tables.reference->data(),
+                            ev.channelIsIdentity ? nullptr : tables.channel->data(),
+                            nullptr,
+                            s.morphType,
+                            morphMode,
+                            w};
   if (!ev.stackIsIdentity)
     offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.stackV).data();
 

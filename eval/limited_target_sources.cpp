@@ -10,22 +10,22 @@
 
 namespace {
 
-SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target,
-                                int i, TargetShape& shape) {
+SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+                                TargetShape& shape) {
   TriEvaluation& ev = le.ev;
   ev.trace(L"Caching Target data\n");
   if (!target.targetNode) {
-    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping",
-                cn, i);
+    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping", cn, i);
     return SourceResult::kSkip;
   }
   // Weights stored for another table (such as a whole-mesh read) are taken again.
   const bool recomputeWeights = target.selectionWeights.Count() != ev.N || s.reCacheSelection == 1;
   Mesh mesh;
   if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != le.fullCount) {
-    RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
-                L"type:#error",
-                cn, i);
+    RunFeedback(
+        L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
+        L"type:#error",
+        cn, i);
     return SourceResult::kSkip;
   }
   // The paint mask covers the whole mesh: it is painted there.
@@ -49,8 +49,8 @@ SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSett
 
 }  // namespace
 
-SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target,
-                                  int i, TargetShape& shape) {
+SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+                                  TargetShape& shape) {
   TriEvaluation& ev = le.ev;
   if (!target.targetNode && target.cachedVertexCount == 0 && target.usePC2 == 0) {
     ev.trace(L"Neither target node nor its cache exists, skipping: %d\n", i);
@@ -61,7 +61,7 @@ SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSe
   if (ev.anyMorphMode1) RebuildLimitedChannelTransforms(le);
 
   const SourceResult r = DecideSource(ev, target) == Source::kCache ? UseCached(ev, cn, target, shape)
-                                                                     : ReadListedFromNode(le, cn, s, target, i, shape);
+                                                                    : ReadListedFromNode(le, cn, s, target, i, shape);
   if (r != SourceResult::kApply) return r;
   if (target.usePC2 == 1) {
     const SourceResult pc =

@@ -16,8 +16,8 @@ Interval ComputeValidity(const kelvane& mod, TimeValue t) {
   const int lists = pblock2->Count(param::WeightList);
   for (int i = 0; i < lists; ++i) {
     float scratch = 0.0f;
-    for (ParamID id : {param::WeightList, param::ProgressionCurve, param::ProgressionMaskOffset,
-                       param::ProgressionMaskMultiplier})
+    for (ParamID id :
+         {param::WeightList, param::ProgressionCurve, param::ProgressionMaskOffset, param::ProgressionMaskMultiplier})
       pblock2->GetValue(id, t, scratch, valid, i);
   }
   for (int c = 0; c < mod.LDL.Count(); ++c) {

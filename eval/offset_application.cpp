@@ -25,8 +25,7 @@ StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, 
   return {false, 0.0f, 1.0f};
 }
 
-ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const ChannelSettings& s,
-                                    const TargetShape& shape) {
+ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const ChannelSettings& s, const TargetShape& shape) {
   ProgressionMask pm;
   pm.active = s.maskThroughProg != 0 && shape.fromPointCache;
   if (!pm.active) return pm;
@@ -36,8 +35,8 @@ ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const Chann
   return pm;
 }
 
-bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocalMeshData& target,
-                    TargetShape& shape, int k, int vertex, float s) {
+bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocalMeshData& target, TargetShape& shape, int k,
+                    int vertex, float s) {
   const float f = pm.multiplier;
   const float pv = static_cast<float>(HandleProgressionRange((1.0f - f + f * s + pm.offset) * pm.cv, *ev.mod.pblock2, cn));
   if (pv == shape.position) return true;
@@ -99,8 +98,8 @@ bool SingleTargetWeight(const SingleTargetPass& c, int k, bool trace, float& a, 
 
 }  // namespace
 
-void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
-                       vLocalMeshData& target, TargetShape& shape) {
+void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
+                       TargetShape& shape) {
   const int N = ev.N;
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
   const SingleTargetPass pass{ev,
@@ -140,8 +139,8 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
     return;
   }
   offset.T = shape.positions->data();
-  const bool plain = !pass.useReferenceSelection && !pass.useTargetSelection && !map.valid && !pass.usePaint &&
-                     ev.everyVertexSelected;
+  const bool plain =
+      !pass.useReferenceSelection && !pass.useTargetSelection && !map.valid && !pass.usePaint && ev.everyVertexSelected;
   if (plain) {
     // Every vertex is selected and nothing else weighs it: the factor is 1 throughout, and
     // the pass joins the pending ones.
@@ -180,8 +179,8 @@ void ApplyPendingOffsets(TriEvaluation& ev) {
   ev.pendingSamples.clear();
 }
 
-void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k,
-                            const Point3& P, float ws, float e, float m) {
+void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k, const Point3& P,
+                            float ws, float e, float m) {
   const Point3 o = P - (*ev.R)[k];
   if (LengthSquared(o) == 0.0f) return;
   const float selection = s.useTargetSelection != 0 ? SelectionFactor(s.useTargetSelection, ws) : 1.0f;

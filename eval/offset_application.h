@@ -24,8 +24,8 @@ struct ProgressionMask {
 ProgressionMask ReadProgressionMask(const TriEvaluation& ev, int cn, const ChannelSettings& s, const TargetShape& shape);
 // Samples mesh vertex `vertex` again into entry k at the progression its stack amount s
 // gives it; false when there are no samples to read it from (the vertex is skipped).
-bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocalMeshData& target,
-                    TargetShape& shape, int k, int vertex, float s);
+bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocalMeshData& target, TargetShape& shape, int k,
+                    int vertex, float s);
 
 // The selection switches: 0 off, -1 one minus the weight, anything else the weight.
 float SelectionFactor(int sw, float w);
@@ -42,13 +42,13 @@ StackShare StackSelectionFactor(const TriEvaluation& ev, int useStackSelection, 
 // The tables of each pair chosen by the channel's UVDominance.
 TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance);
 
-void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
-                       vLocalMeshData& target, TargetShape& shape);
+void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
+                       TargetShape& shape);
 
 // Runs the held-back single-target passes (TriEvaluation::pendingOffsets) and clears them.
 void ApplyPendingOffsets(TriEvaluation& ev);
 
 // Adds the offset of vertex k toward the interpolated position P, with the interpolated
 // target weight ws, the map value e and the stack amount m.
-void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k,
-                            const Point3& P, float ws, float e, float m);
+void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const TransformChoice& tables, int k, const Point3& P,
+                            float ws, float e, float m);

@@ -5,9 +5,9 @@
 
 struct ProgressionWindow {
   int section = 0;
-  int mode = 0;       // 0 first section, 1 middle, 2 last (see key_interpolation.h)
-  float u = 0.0f;     // position in the section, 0 at its start key, 1 at its end key
-  int keyCount = 0;   // 3 in modes 0 and 2, 4 in mode 1; 0 when there is no window
+  int mode = 0;                // 0 first section, 1 middle, 2 last (see key_interpolation.h)
+  float u = 0.0f;              // position in the section, 0 at its start key, 1 at its end key
+  int keyCount = 0;            // 3 in modes 0 and 2, 4 in mode 1; 0 when there is no window
   int keys[4] = {0, 0, 0, 0};  // key numbers, -1 = the reference
 };
 

@@ -6,8 +6,8 @@
 #include "eval/progression_window.h"
 #include "eval/range_handling.h"
 #include "frames/target_caching.h"
-#include "interpolation/key_interpolation.h"
 #include "host/parallel.h"
+#include "interpolation/key_interpolation.h"
 #include "params/param_ids.h"
 
 double ProgressionOf(const TriEvaluation& ev, int cn, double x) {
@@ -74,9 +74,7 @@ class KeySource {
   }
 
  private:
-  bool Reaches(const vLocalMeshData& target, int k) const {
-    return target.referenceCache.Count() == ev_.N && k < ev_.N;
-  }
+  bool Reaches(const vLocalMeshData& target, int k) const { return target.referenceCache.Count() == ev_.N && k < ev_.N; }
   void Cache(vLocalMeshData& target) {
     Point3 p;
     float w = 0.0f;
@@ -107,8 +105,15 @@ class ProgressivePass {
  public:
   ProgressivePass(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                   const std::vector<vLocalMeshData*>& enabled)
-      : ev_(ev), cn_(cn), s_(s), map_(map), enabled_(enabled), n_(static_cast<int>(enabled.size())),
-        tables_(ChooseTransforms(ev, s.uvDominance)), channel_(*ev.mod.LDL[cn]), R_(*ev.R) {}
+      : ev_(ev),
+        cn_(cn),
+        s_(s),
+        map_(map),
+        enabled_(enabled),
+        n_(static_cast<int>(enabled.size())),
+        tables_(ChooseTransforms(ev, s.uvDominance)),
+        channel_(*ev.mod.LDL[cn]),
+        R_(*ev.R) {}
 
   // The amounts and the window of vertex k; false when the vertex is skipped before its keys.
   bool Window(int k, ProgressionMemo& memo, float& m, float& e, ProgressionWindow& win) const {

@@ -71,6 +71,6 @@ double HandleProgressionRange(double x, const IParamBlock2& pb, int channel) {
 }
 
 double HandleWeightRange(double x, const IParamBlock2& pb, int channel) {
-  return HandleWeightRange(x, pb.GetInt(param::OutOfRangeWeightHandling, 0, channel),
-                           pb.GetFloat(param::MinRange, 0, channel), pb.GetFloat(param::MaxRange, 0, channel));
+  return HandleWeightRange(x, pb.GetInt(param::OutOfRangeWeightHandling, 0, channel), pb.GetFloat(param::MinRange, 0, channel),
+                           pb.GetFloat(param::MaxRange, 0, channel));
 }

@@ -24,8 +24,7 @@ StageResult LoadReference(TriEvaluation& ev, int V) {
   ev.trace(L"Loading cached Reference data\n");
   // Tables that do not cover the cached positions (a partly loaded record) are treated
   // like a count mismatch: the record must be cached again.
-  if (rec.referenceCache.Count() != V || rec.uDominantTransforms.Count() != V ||
-      rec.vDominantTransforms.Count() != V) {
+  if (rec.referenceCache.Count() != V || rec.uDominantTransforms.Count() != V || rec.vDominantTransforms.Count() != V) {
     FeedbackType3(L"Reference Mesh Vert count doesn't match, recache reference");
     return StageResult::kAbort;
   }
@@ -128,8 +127,7 @@ StageResult ReferenceStage(TriEvaluation& ev) {
 
   // The polygon pipeline keeps a stored reference whatever CacheReference says.
   const bool keepStored = ev.poly || ev.sw.cacheReference != 0;
-  const bool load =
-      ev.sw.lockCaching != 0 || (!rec.referenceCache.empty() && rec.recacheRequested != 1 && keepStored);
+  const bool load = ev.sw.lockCaching != 0 || (!rec.referenceCache.empty() && rec.recacheRequested != 1 && keepStored);
   const StageResult r = load ? LoadReference(ev, V) : ComputeReference(ev, V);
   if (r == StageResult::kAbort) return r;
   FinishReferenceStage(ev);

@@ -20,9 +20,10 @@ Source DecideSource(const TriEvaluation& ev, const vLocalMeshData& target) {
 }
 
 void ReportCachedCount(int N, int count, int cn) {
-  RunFeedback(L"kvstruct.updateFeedback \"Cached target vert count does not match, main=%d cache=%d\" channel:%d "
-              L"type:1 ; kvstruct.setChannelColor %d #red;",
-              N, count, cn, cn);
+  RunFeedback(
+      L"kvstruct.updateFeedback \"Cached target vert count does not match, main=%d cache=%d\" channel:%d "
+      L"type:1 ; kvstruct.setChannelColor %d #red;",
+      N, count, cn, cn);
 }
 
 SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape) {
@@ -44,8 +45,7 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
                           TargetShape& shape) {
   ev.trace(L"Caching Target data\n");
   if (!target.targetNode) {
-    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping",
-                cn, i);
+    RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping", cn, i);
     return SourceResult::kSkip;
   }
   const bool recomputeWeights = target.selectionWeights.empty() || s.reCacheSelection == 1;
@@ -53,12 +53,12 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != ev.N) {
     // The polygon pipeline reports this one as type 1.
     if (ev.poly)
-      RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d type:1",
-                  cn, i);
+      RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d type:1", cn, i);
     else
-      RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
-                  L"type:#error",
-                  cn, i);
+      RunFeedback(
+          L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
+          L"type:#error",
+          cn, i);
     return SourceResult::kSkip;
   }
   if (target.paintMaskVertexCount == 0) {
@@ -79,15 +79,16 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
 
 }  // namespace
 
-SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape,
-                                    int meshVertexCount, std::span<const int32_t> vertices) {
+SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape, int meshVertexCount,
+                                    std::span<const int32_t> vertices) {
   ev.trace(L"Using PointCache\n");
   if (target.pc2NumPoints != meshVertexCount) {
     ReadPC2Header(target);
     if (target.pc2NumPoints != meshVertexCount) {
-      RunFeedback(L"kvstruct.updateFeedback \"Pointcache vert count does not match, Point cache count:%d vs %d\" "
-                  L"channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
-                  target.pc2NumPoints, meshVertexCount, cn, cn);
+      RunFeedback(
+          L"kvstruct.updateFeedback \"Pointcache vert count does not match, Point cache count:%d vs %d\" "
+          L"channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
+          target.pc2NumPoints, meshVertexCount, cn, cn);
       return SourceResult::kSkip;
     }
   }
@@ -105,9 +106,8 @@ SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& t
       RunFeedback(L"kvstruct.setChannelColor %d #red", cn);
       return SourceResult::kSkip;
     }
-    ParallelForEach(0, ev.N, [&](int k) {
-      shape.sampled[k] = SamplePC2Preloaded(target, p, vertexOf(k), ev.sw.pc2InterpolationType);
-    });
+    ParallelForEach(0, ev.N,
+                    [&](int k) { shape.sampled[k] = SamplePC2Preloaded(target, p, vertexOf(k), ev.sw.pc2InterpolationType); });
   } else {
     if (OpenPC2(target) == -1) {
       RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d type:#error ; kvstruct.setChannelColor %d #red;",
@@ -122,7 +122,6 @@ SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& t
   shape.position = p;
   return SourceResult::kApply;
 }
-
 
 float PointCachePosition(const TriEvaluation& ev, int cn) {
   const float cv = ChannelFloat(ev, param::ProgressionCurve, cn, 0.0f);
@@ -144,8 +143,8 @@ void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
   ev.channelIsIdentity = false;
 }
 
-SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target,
-                                 int i, TargetShape& shape) {
+SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+                                 TargetShape& shape) {
   if (!target.targetNode && target.cachedVertexCount == 0 && target.usePC2 == 0) {
     ev.trace(L"Neither target node nor its cache exists, skipping: %d\n", i);
     RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target:%d type:#error",
@@ -158,8 +157,8 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
   }
   if (ev.anyMorphMode1) RebuildChannelTransforms(ev, s.mapChannel);
 
-  const SourceResult r = DecideSource(ev, target) == Source::kCache ? UseCached(ev, cn, target, shape)
-                                                                     : ReadFromNode(ev, cn, s, target, i, shape);
+  const SourceResult r =
+      DecideSource(ev, target) == Source::kCache ? UseCached(ev, cn, target, shape) : ReadFromNode(ev, cn, s, target, i, shape);
   if (r != SourceResult::kApply) return r;
   if (target.usePC2 == 1) {
     const SourceResult pc = SamplePointCacheTarget(ev, cn, target, shape, ev.N, {});

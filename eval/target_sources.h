@@ -35,14 +35,14 @@ SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, Target
 
 // Resolves enabled target i of channel cn. kSkip means the target was reported (or is
 // simply unusable) and the next one follows; kAbort ends the evaluation.
-SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target,
-                                 int i, TargetShape& shape);
+SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+                                 TargetShape& shape);
 
 // Samples a point-cache target at the channel's position into shape.sampled, one point per
 // entry of `vertices` (mesh vertex numbers; every vertex when empty), after checking that
 // the cache holds meshVertexCount points; with every feedback line of the point-cache path.
-SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape,
-                                    int meshVertexCount, std::span<const int32_t> vertices);
+SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape, int meshVertexCount,
+                                    std::span<const int32_t> vertices);
 
 // The point-cache position of channel cn: its ProgressionCurve entry at t (0 without one)
 // through the channel's progression range handling.

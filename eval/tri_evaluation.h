@@ -43,8 +43,8 @@ struct TriEvaluation {
 
   BitArray stackSelection;
   bool everyVertexSelected = false;  // all N vertices are in stackSelection
-  Tab<float> stackSoft;            // empty when the mesh has no soft selection
-  Tab<Point3> offsets;             // accumulated, expressed in the stack frames
+  Tab<float> stackSoft;              // empty when the mesh has no soft selection
+  Tab<Point3> offsets;               // accumulated, expressed in the stack frames
 
   // Stack and channel transforms; a table known to be identity is left empty and never read.
   Tab<Matrix3> stackU, stackV;

@@ -1,12 +1,12 @@
 // Stages 5 and 6: the morph blur and the write-back of the accumulated offsets.
 #include <algorithm>
 
-#include "paint/paint_mask_colours.h"
 #include "eval/pipeline_stages.h"
 #include "host/mn_mesh.h"
 #include "host/parallel.h"
 #include "host/tri_object.h"
 #include "paint/mask_blur.h"
+#include "paint/paint_mask_colours.h"
 #include "params/param_ids.h"
 
 void MorphBlurStage(TriEvaluation& ev) {

@@ -6,8 +6,7 @@
 #include "frames/vertex_corners.h"
 #include "host/parallel.h"
 
-void FirstFaceEdge(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
-                   Tab<Matrix3>& vTable) {
+void FirstFaceEdge(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
   const bool weighted = doWeightedNorms != 0;
   const VertexCorners& corners = CornersOf(mesh, vertexCount, UsableVertexCount(mesh, vertexCount));
   thread_local std::vector<FaceGeometry> facesScratch;

@@ -8,5 +8,4 @@
 // Per vertex, T1 = normalise(ê1 x nf) and T2 = normalise(ê2 x nf) of the first face (in
 // index order) that reaches it while that tangent is still zero. uTable from T1, vTable
 // from T2, each around the vertex normal.
-void FirstFaceEdge(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
-                   Tab<Matrix3>& vTable);
+void FirstFaceEdge(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);

@@ -8,9 +8,7 @@
 #include "host/parallel.h"
 #include "model/trace.h"
 
-int UsableVertexCount(const Mesh& mesh, int vertexCount) {
-  return std::max(0, std::min(vertexCount, mesh.getNumVerts()));
-}
+int UsableVertexCount(const Mesh& mesh, int vertexCount) { return std::max(0, std::min(vertexCount, mesh.getNumVerts())); }
 
 bool FaceInRange(const Face& face, int usableCount) {
   const auto limit = static_cast<DWORD>(usableCount);
@@ -67,8 +65,7 @@ void CornerAngles(const Point3 p[3], float angle[3]) {
   angle[2] = AngleBetweenUnits(-s12, s20);
 }
 
-void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles,
-                         std::vector<FaceGeometry>& out) {
+void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles, std::vector<FaceGeometry>& out) {
   out.resize(faceUsed.size());
   ParallelFor(0, static_cast<int>(faceUsed.size()), [&](int lo, int hi) {
     Point3 p[3];
@@ -90,10 +87,8 @@ void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>
     for (int c = corners.Begin(v); c < corners.End(v); ++c) {
       const int L = corners.corners[static_cast<size_t>(c)];
       const FaceGeometry& g = faces[static_cast<size_t>(L / 3)];
-      if (weighted)
-        n += g.frame.normal * g.angle[L % 3];
-      else
-        n += g.frame.normal;
+      if (weighted) n += g.frame.normal * g.angle[L % 3];
+      else n += g.frame.normal;
     }
     normals[static_cast<size_t>(v)] = Normalize(n);
   });
@@ -117,8 +112,8 @@ void SizeTable(Tab<Matrix3>& table, int n) {
   if (table.Count() != std::max(0, n)) table.SetCount(n);
 }
 
-void BeginOverwrittenFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
-                            Tab<Matrix3>& vTable, std::vector<Point3>& normals) {
+void BeginOverwrittenFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable,
+                            std::vector<Point3>& normals) {
   SizeTable(uTable, vertexCount);
   SizeTable(vTable, vertexCount);
   VertexNormals(mesh, vertexCount, doWeightedNorms != 0, normals);
@@ -156,16 +151,15 @@ Point3 ConstantKeyDirection(const Point3* p[3], const float key[3], const float 
   const Point3& b = *p[hi];
   const Point3 q{s * a.x + b.x * t, s * a.y + b.y * t, s * a.z + b.z * t};
   const float hiTimesT = value[hi] * t;
-  const double valueAtQ = static_cast<double>(value[lo]) * (1.0 - static_cast<double>(t)) +
-                          static_cast<double>(hiTimesT);
+  const double valueAtQ = static_cast<double>(value[lo]) * (1.0 - static_cast<double>(t)) + static_cast<double>(hiTimesT);
   const Point3 dir = valueAtQ > static_cast<double>(value[mid]) ? q - *p[mid] : *p[mid] - q;
   return Normalize(dir);
 }
 
 }  // namespace
 
-void TriangleMapGradients(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& t0,
-                          const Point3& t1, const Point3& t2, Point3& uDir, Point3& vDir) {
+void TriangleMapGradients(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& t0, const Point3& t1,
+                          const Point3& t2, Point3& uDir, Point3& vDir) {
   const Point3* p[3] = {&p0, &p1, &p2};
   const float u[3] = {t0.x, t1.x, t2.x};
   const float v[3] = {t0.y, t1.y, t2.y};
@@ -174,10 +168,8 @@ void TriangleMapGradients(const Point3& p0, const Point3& p1, const Point3& p2, 
 }
 
 void AccumulateTangent(Point3& accumulator, const Point3& contribution) {
-  if (Length(accumulator) == 0.0f)
-    accumulator += contribution * 0.99f;
-  else
-    accumulator += contribution;
+  if (Length(accumulator) == 0.0f) accumulator += contribution * 0.99f;
+  else accumulator += contribution;
 }
 
 Matrix3 BuildTangentFrame(const Point3& n, const Point3& t) {

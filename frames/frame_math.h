@@ -55,8 +55,7 @@ struct FaceGeometry {
   float angle[3];  // set only when corner angles were asked for
 };
 // Per face of the mesh, computed in parallel; entries of faces that take part only.
-void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles,
-                         std::vector<FaceGeometry>& out);
+void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles, std::vector<FaceGeometry>& out);
 
 // Unit vertex normals: faces in index order, corners 0, 1, 2, each adding the face normal,
 // times its corner angle when weighted. normals is resized to vertexCount (a single
@@ -73,16 +72,16 @@ void BeginFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Mat
                  std::vector<Point3>& normals);
 // For algorithms that then write every entry: the tables only sized (entries a previous
 // run left keep their bytes until overwritten), then the vertex normals.
-void BeginOverwrittenFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
-                            Tab<Matrix3>& vTable, std::vector<Point3>& normals);
+void BeginOverwrittenFrames(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable,
+                            std::vector<Point3>& normals);
 // Sizes a table to n entries; entries already there are left as they are.
 void SizeTable(Tab<Matrix3>& table, int n);
 
 // Unit directions on a triangle along which V stays constant and U grows (uDir), and along
 // which U stays constant and V grows (vDir); (0, 0, 0) when the triangle has no usable
 // spread in the other coordinate. Only x (U) and y (V) of the map coordinates are read.
-void TriangleMapGradients(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& t0,
-                          const Point3& t1, const Point3& t2, Point3& uDir, Point3& vDir);
+void TriangleMapGradients(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& t0, const Point3& t1,
+                          const Point3& t2, Point3& uDir, Point3& vDir);
 
 // Adds one face's gradient to a vertex tangent accumulator. The first non-zero contribution
 // (the accumulator still of length exactly 0) is scaled by 0.99.

@@ -16,8 +16,8 @@ struct FaceGradients {
 };
 
 // Each vertex adds the gradients of its faces in face order, then normalises.
-void GatherTangents(const VertexCorners& corners, const std::vector<FaceGradients>& faces,
-                    std::vector<Point3>* uTangents, std::vector<Point3>* vTangents) {
+void GatherTangents(const VertexCorners& corners, const std::vector<FaceGradients>& faces, std::vector<Point3>* uTangents,
+                    std::vector<Point3>* vTangents) {
   ParallelForEach(0, corners.vertexCount, [&](int v) {
     Point3 u(0, 0, 0), w(0, 0, 0);
     for (int c = corners.Begin(v); c < corners.End(v); ++c) {
@@ -87,8 +87,8 @@ void IndexGradientTangents(const Mesh& mesh, int vertexCount, std::vector<Point3
   GatherTangents(corners, faces, &tangents, nullptr);
 }
 
-bool GatherMapFrameInputs(const Mesh& mesh, int vertexCount, int mapChannel, int doWeightedNorms,
-                          Tab<Matrix3>& uTable, Tab<Matrix3>& vTable, MapFrameInputs& inputs) {
+bool GatherMapFrameInputs(const Mesh& mesh, int vertexCount, int mapChannel, int doWeightedNorms, Tab<Matrix3>& uTable,
+                          Tab<Matrix3>& vTable, MapFrameInputs& inputs) {
   VertexNormals(mesh, vertexCount, doWeightedNorms != 0, inputs.normals);
   if (!MapCoordinatesSufficient(mesh)) {
     FillIdentity(uTable, vertexCount);

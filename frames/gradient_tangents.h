@@ -30,5 +30,5 @@ struct MapFrameInputs {
 
 // BeginFrames, the texture-vertex precondition (with its listener line), then the map
 // tangents. False when the precondition fails: the tables are left identity.
-bool GatherMapFrameInputs(const Mesh& mesh, int vertexCount, int mapChannel, int doWeightedNorms,
-                          Tab<Matrix3>& uTable, Tab<Matrix3>& vTable, MapFrameInputs& inputs);
+bool GatherMapFrameInputs(const Mesh& mesh, int vertexCount, int mapChannel, int doWeightedNorms, Tab<Matrix3>& uTable,
+                          Tab<Matrix3>& vTable, MapFrameInputs& inputs);

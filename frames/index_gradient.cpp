@@ -6,8 +6,7 @@
 #include "frames/gradient_tangents.h"
 #include "host/parallel.h"
 
-void IndexGradient(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
-                   Tab<Matrix3>& vTable) {
+void IndexGradient(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
   thread_local std::vector<Point3> normalsScratch;
   thread_local std::vector<Point3> tangentsScratch;
   std::vector<Point3>& normals = normalsScratch;

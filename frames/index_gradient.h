@@ -6,5 +6,4 @@
 #include "host/tab.h"
 
 // The two tables come out identical: U and V are the same number at every corner.
-void IndexGradient(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable,
-                   Tab<Matrix3>& vTable);
+void IndexGradient(const Mesh& mesh, int vertexCount, int doWeightedNorms, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);

@@ -63,10 +63,8 @@ void LimitedWeightedEdgeBlend(const Mesh& mesh, const Tab<int32_t>& limit, Tab<i
       if (at < 0) continue;
       const size_t k = static_cast<size_t>(at);
       const int L = 3 * i + j;
-      if (weighted)
-        normal[k] += ff.normal * static_cast<double>(CornerAngle(p, j));
-      else
-        normal[k] += ff.normal;
+      if (weighted) normal[k] += ff.normal * static_cast<double>(CornerAngle(p, j));
+      else normal[k] += ff.normal;
       BlendTangent(tangentA[k], unit1, unit2, weights.a1[L], weights.a2[L], refill);
       BlendTangent(tangentB[k], unit2, unit1, weights.b2[L], weights.b1[L], refill);
     }
@@ -74,8 +72,8 @@ void LimitedWeightedEdgeBlend(const Mesh& mesh, const Tab<int32_t>& limit, Tab<i
 
   for (int k = 0; k < n; ++k) {
     const size_t at = static_cast<size_t>(k);
-    Matrix3 frame(Normalize(tangentA[at]).ToPoint3(), Normalize(tangentB[at]).ToPoint3(),
-                  Normalize(normal[at]).ToPoint3(), Point3(0, 0, 0));
+    Matrix3 frame(Normalize(tangentA[at]).ToPoint3(), Normalize(tangentB[at]).ToPoint3(), Normalize(normal[at]).ToPoint3(),
+                  Point3(0, 0, 0));
     if (settings.orthogonalize == 1) frame.Orthogonalize();
     StoreFrame(uTable, k, frame);
     vTable[k] = uTable[k];

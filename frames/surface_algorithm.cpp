@@ -7,32 +7,19 @@
 #include "frames/map_gradient_raw.h"
 #include "frames/weighted_edge_blend.h"
 
-void FillIdentity(Tab<Matrix3>& table, int n) {
-  table.vec().assign(n > 0 ? static_cast<size_t>(n) : 0, Matrix3());
-}
+void FillIdentity(Tab<Matrix3>& table, int n) { table.vec().assign(n > 0 ? static_cast<size_t>(n) : 0, Matrix3()); }
 
-void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSettings& settings,
-                            EdgeWeightTables edgeWeights, UpEdgeTables upEdges, Tab<Matrix3>& uTable,
-                            Tab<Matrix3>& vTable) {
+void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSettings& settings, EdgeWeightTables edgeWeights,
+                            UpEdgeTables upEdges, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
   switch (settings.algorithm) {
-    case kMapGradient:
-      MapGradient(mesh, vertexCount, settings.mapChannel, settings.doWeightedNorms, uTable, vTable);
-      break;
-    case kFirstFaceEdge:
-      FirstFaceEdge(mesh, vertexCount, settings.doWeightedNorms, uTable, vTable);
-      break;
-    case kIndexGradient:
-      IndexGradient(mesh, vertexCount, settings.doWeightedNorms, uTable, vTable);
-      break;
-    case kMapGradientRaw:
-      MapGradientRaw(mesh, vertexCount, settings.mapChannel, settings.doWeightedNorms, uTable, vTable);
-      break;
+    case kMapGradient: MapGradient(mesh, vertexCount, settings.mapChannel, settings.doWeightedNorms, uTable, vTable); break;
+    case kFirstFaceEdge: FirstFaceEdge(mesh, vertexCount, settings.doWeightedNorms, uTable, vTable); break;
+    case kIndexGradient: IndexGradient(mesh, vertexCount, settings.doWeightedNorms, uTable, vTable); break;
+    case kMapGradientRaw: MapGradientRaw(mesh, vertexCount, settings.mapChannel, settings.doWeightedNorms, uTable, vTable); break;
     case kWeightedEdgeBlend:
-      WeightedEdgeBlend(mesh, vertexCount, settings.refillWeights, settings.doWeightedNorms, settings.orthogonalize,
-                        edgeWeights, uTable, vTable);
+      WeightedEdgeBlend(mesh, vertexCount, settings.refillWeights, settings.doWeightedNorms, settings.orthogonalize, edgeWeights,
+                        uTable, vTable);
       break;
-    default:
-      EdgeClosestToUp(mesh, vertexCount, settings.upVector, settings.doWeightedNorms, upEdges, uTable, vTable);
-      break;
+    default: EdgeClosestToUp(mesh, vertexCount, settings.upVector, settings.doWeightedNorms, upEdges, uTable, vTable); break;
   }
 }

@@ -49,9 +49,8 @@ struct SurfaceSettings {
 // read. A face with a corner whose vertex index is not below both vertexCount and the
 // mesh's vertex count is skipped whole. edgeWeights is used by
 // WeightedEdgeBlend, upEdges by EdgeClosestToUp (filled when its vertex table is empty).
-void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSettings& settings,
-                            EdgeWeightTables edgeWeights, UpEdgeTables upEdges, Tab<Matrix3>& uTable,
-                            Tab<Matrix3>& vTable);
+void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSettings& settings, EdgeWeightTables edgeWeights,
+                            UpEdgeTables upEdges, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
 
 // Sizes a table to n identity records.
 void FillIdentity(Tab<Matrix3>& table, int n);

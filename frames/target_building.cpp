@@ -29,8 +29,7 @@ SurfaceSettings BuildTargetSettings(const IParamBlock2& pb, TimeValue t) {
 // The reference copy when it holds a reference with one v-dominant record per position.
 vLocalMeshData* CachedReference(kelvane& mod) {
   vLocalMeshData* ref = mod.modifierReferenceCopy.get();
-  if (!ref || ref->referenceCache.empty() || ref->vDominantTransforms.Count() != ref->referenceCache.Count())
-    return nullptr;
+  if (!ref || ref->referenceCache.empty() || ref->vDominantTransforms.Count() != ref->referenceCache.Count()) return nullptr;
   return ref;
 }
 
@@ -78,8 +77,7 @@ void BuildTarget(kelvane& mod, INode* surfDefObject, INode* target, INode* refCo
   }
 
   Tab<Matrix3> surfU, surfV;
-  BuildSurfaceTransforms(*surf, n, settings,
-                         {mod.edgeWeightA1, mod.edgeWeightA2, mod.edgeWeightB2, mod.edgeWeightB1},
+  BuildSurfaceTransforms(*surf, n, settings, {mod.edgeWeightA1, mod.edgeWeightA2, mod.edgeWeightB2, mod.edgeWeightB1},
                          {reference->upEdgeVertex, reference->upEdgeNeighbour}, surfU, surfV);
 
   // The modifier applies a target offset o on the deformed copy as o * refV * Inverse(surfV);

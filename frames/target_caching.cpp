@@ -32,8 +32,7 @@ bool ReadTarget(const kelvane& mod, TimeValue t, int channelIndex, vLocalMeshDat
     Tracer::Always(L"No target node to cache, skipping\n");
     return false;
   }
-  const bool recomputeWeights =
-      target.selectionWeights.empty() || mod.pblock2->GetInt(param::ReCacheSelectionEnable, 0, 0) == 1;
+  const bool recomputeWeights = target.selectionWeights.empty() || mod.pblock2->GetInt(param::ReCacheSelectionEnable, 0, 0) == 1;
   Mesh mesh;
   if (!ReadNodeMesh(target.targetNode, t, mesh) || mesh.getNumVerts() != vertexCount) {
     Tracer::Always(L"Target %d does not match vert count\n", channelIndex);
@@ -53,14 +52,13 @@ bool ReadTarget(const kelvane& mod, TimeValue t, int channelIndex, vLocalMeshDat
 
 }  // namespace
 
-bool CacheTargetData(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& target, int vertexIndex,
-                     int vertexCount, Point3& position, float& weight) {
+bool CacheTargetData(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& target, int vertexIndex, int vertexCount,
+                     Point3& position, float& weight) {
   Interval scratch = FOREVER;
   int enabled = 0;
   mod.pblock2->GetValue(param::EnabledList, t, enabled, scratch, channelIndex);
   if (enabled == 0) return false;
-  if (mod.pblock2->GetInt(param::LockCaching) == 0 && NeedsRead(target) &&
-      !ReadTarget(mod, t, channelIndex, target, vertexCount))
+  if (mod.pblock2->GetInt(param::LockCaching) == 0 && NeedsRead(target) && !ReadTarget(mod, t, channelIndex, target, vertexCount))
     return false;
   if (vertexIndex < 0 || vertexIndex >= target.referenceCache.Count()) return false;
   position = target.referenceCache[vertexIndex];

@@ -19,5 +19,5 @@ bool ReadNodeMesh(INode* node, TimeValue t, Mesh& mesh);
 // position and weight of vertexIndex. Returns false without outputs when the channel is
 // disabled, the node is missing or has another vertex count than vertexCount (both with a
 // listener line), or the cache does not reach vertexIndex.
-bool CacheTargetData(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& target, int vertexIndex,
-                     int vertexCount, Point3& position, float& weight);
+bool CacheTargetData(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& target, int vertexIndex, int vertexCount,
+                     Point3& position, float& weight);

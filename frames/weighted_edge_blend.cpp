@@ -59,8 +59,8 @@ void MeasureFaces(const Mesh& mesh, const VertexCorners& corners, bool weighted,
 
 }  // namespace
 
-void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot,
-                  double& secondSlot, bool refill) {
+void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot, double& secondSlot,
+                  bool refill) {
   const double length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
   if (length == 0.0) {
     tangent = first;
@@ -101,10 +101,8 @@ void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int
     for (int c = vc.Begin(v); c < vc.End(v); ++c) {
       const int L = vc.corners[static_cast<size_t>(c)];
       const BlendFace& b = faces[static_cast<size_t>(L / 3)];
-      if (weighted)
-        normal += b.normal * static_cast<double>(b.angle[L % 3]);
-      else
-        normal += b.normal;
+      if (weighted) normal += b.normal * static_cast<double>(b.angle[L % 3]);
+      else normal += b.normal;
       BlendTangent(tangentA, b.unit1, b.unit2, a1[L], a2[L], refill);
       BlendTangent(tangentB, b.unit2, b.unit1, b2[L], b1[L], refill);
     }
@@ -118,6 +116,6 @@ void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int
 }
 
 bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners) {
-  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners ||
-         w.b2.Count() != corners || w.b1.Count() != corners;
+  return w.a1.empty() || refillWeights == 1 || w.a1.Count() != corners || w.a2.Count() != corners || w.b2.Count() != corners ||
+         w.b1.Count() != corners;
 }

@@ -25,5 +25,5 @@ bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners);
 // edge is blended in through firstSlot. The second edge is blended in through secondSlot
 // either way. Refilling stores the weights (signed projections of the unit edges on the
 // tangent) into the slots; reusing reads them.
-void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot,
-                  double& secondSlot, bool refill);
+void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot, double& secondSlot,
+                  bool refill);

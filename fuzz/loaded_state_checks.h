@@ -23,8 +23,8 @@ bool SameBytes(const Tab<T>& a, const Tab<T>& b) {
 inline void RequireConsistentRecord(const vLocalMeshData& r) {
   const int n = r.cachedVertexCount;
   Require(n >= 0, "negative vertex count");
-  for (int count : {r.referenceCache.Count(), r.upEdgeVertex.Count(), r.upEdgeNeighbour.Count(),
-                    r.selectionWeights.Count(), r.uDominantTransforms.Count(), r.vDominantTransforms.Count()}) {
+  for (int count : {r.referenceCache.Count(), r.upEdgeVertex.Count(), r.upEdgeNeighbour.Count(), r.selectionWeights.Count(),
+                    r.uDominantTransforms.Count(), r.vDominantTransforms.Count()}) {
     Require(count == 0 || count == n, "cached table of another length than the vertex count");
   }
   Require(r.paintMask.Count() == r.paintMaskVertexCount, "paint mask length");

@@ -28,11 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   try {
     LoadAll(ParseModifierArchive(bytes, "fuzz.kvs"));
-  } catch (const AppError&) {
-  }
+  } catch (const AppError&) {}
   try {
     LoadAll(ParseModifierArchive(WithArchiveChecksum(bytes), "fuzz.kvs"));
-  } catch (const AppError&) {
-  }
+  } catch (const AppError&) {}
   return 0;
 }

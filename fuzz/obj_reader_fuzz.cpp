@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/io/app_error.h"
-#include "app/scene/mesh_builder.h"
 #include "app/io/obj_reader.h"
+#include "app/scene/mesh_builder.h"
 #include "host/mn_mesh.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "app/io/app_error.h"
 #include "app/io/frame_range.h"
-#include "app/scene/pc2_animation.h"
 #include "app/io/pc2_file.h"
+#include "app/scene/pc2_animation.h"
 
 namespace {
 void Require(bool ok, const char* what) {
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double end = static_cast<double>(cache.startFrame) + static_cast<double>(cache.numSamples - 1) * cache.sampleRate;
   try {
     (void)LastAnimatedFrame({end}, 0);
-  } catch (const AppError&) {
-  }
+  } catch (const AppError&) {}
   const int32_t points = cache.numPoints;
   const PC2Animation animation(std::move(cache));
   std::vector<Point3> out;

@@ -30,7 +30,13 @@ void Require(bool ok, const char* what) {
 
 // The fixed edge cases, plus one position taken from the input's last four bytes.
 std::vector<float> Positions(std::span<const uint8_t> bytes) {
-  std::vector<float> positions = {0.0f, 1.0f, 0.5f, 0.3f, 0.999f, -0.25f, 1.75f,
+  std::vector<float> positions = {0.0f,
+                                  1.0f,
+                                  0.5f,
+                                  0.3f,
+                                  0.999f,
+                                  -0.25f,
+                                  1.75f,
                                   std::numeric_limits<float>::quiet_NaN(),
                                   std::numeric_limits<float>::infinity()};
   if (bytes.size() >= 4) {
@@ -45,13 +51,11 @@ std::vector<float> Positions(std::span<const uint8_t> bytes) {
 std::vector<int> Vertices(int32_t numPoints) {
   std::vector<int> vertices = {-1, numPoints};
   for (int32_t v = 0; v < numPoints && v < kVerticesFromEachEnd; ++v) vertices.push_back(v);
-  for (int32_t v = numPoints - 1; v >= kVerticesFromEachEnd && v >= numPoints - kVerticesFromEachEnd; --v)
-    vertices.push_back(v);
+  for (int32_t v = numPoints - 1; v >= kVerticesFromEachEnd && v >= numPoints - kVerticesFromEachEnd; --v) vertices.push_back(v);
   return vertices;
 }
 
-void CheckPreloaded(const vLocalMeshData& target, const std::vector<Point3>& samples,
-                    const std::vector<float>& positions) {
+void CheckPreloaded(const vLocalMeshData& target, const std::vector<Point3>& samples, const std::vector<float>& positions) {
   const int32_t n = target.pc2NumPoints;
   const size_t last = static_cast<size_t>(target.pc2NumSamples - 1) * static_cast<size_t>(n);
   for (int v : Vertices(n)) {

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const SceneDescription d = ParseSceneText(std::string(reinterpret_cast<const char*>(data), size), "fuzz/scene.json");
     (void)InputFiles(d);
-  } catch (const AppError&) {
-  }
+  } catch (const AppError&) {}
   return 0;
 }

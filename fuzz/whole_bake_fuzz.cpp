@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/io/app_error.h"
 #include "app/bake/bake_runner.h"
+#include "app/io/app_error.h"
 #include "app/scene/scene_builder.h"
 #include "app/scene/scene_description.h"
 #include "host/script_engine.h"
@@ -146,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.startFrame = *description.startFrame;
     options.endFrame = *description.endFrame;
     RunBake(built, options);
-  } catch (const AppError&) {
-  }
+  } catch (const AppError&) {}
   TheScriptEngine().Clear();
   return 0;
 }

@@ -15,9 +15,15 @@ class BitArray {
     if (!keep) bits_.clear();
     bits_.resize(n > 0 ? static_cast<std::size_t>(n) : 0, false);
   }
-  void Set(int i) { if (InRange(i)) bits_[static_cast<std::size_t>(i)] = true; }
-  void Set(int i, bool v) { if (InRange(i)) bits_[static_cast<std::size_t>(i)] = v; }
-  void Clear(int i) { if (InRange(i)) bits_[static_cast<std::size_t>(i)] = false; }
+  void Set(int i) {
+    if (InRange(i)) bits_[static_cast<std::size_t>(i)] = true;
+  }
+  void Set(int i, bool v) {
+    if (InRange(i)) bits_[static_cast<std::size_t>(i)] = v;
+  }
+  void Clear(int i) {
+    if (InRange(i)) bits_[static_cast<std::size_t>(i)] = false;
+  }
   void SetAll() { bits_.assign(bits_.size(), true); }
   void ClearAll() { bits_.assign(bits_.size(), false); }
   bool operator[](int i) const { return InRange(i) && bits_[static_cast<std::size_t>(i)]; }

@@ -23,7 +23,10 @@ class Box3 {
     return *this;
   }
   Box3& operator+=(const Box3& b) {
-    if (!b.IsEmpty()) { *this += b.pmin; *this += b.pmax; }
+    if (!b.IsEmpty()) {
+      *this += b.pmin;
+      *this += b.pmax;
+    }
     return *this;
   }
 };

@@ -3,9 +3,7 @@
 #include <cstdint>
 
 using COLORREF = uint32_t;
-constexpr COLORREF RGB(int r, int g, int b) {
-  return static_cast<COLORREF>((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);
-}
+constexpr COLORREF RGB(int r, int g, int b) { return static_cast<COLORREF>((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16); }
 
 using ColorId = int;
 inline constexpr ColorId kColorBackground = 0;

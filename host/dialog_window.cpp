@@ -1,8 +1,7 @@
 #include "host/dialog_window.h"
 
 Window::Window(Window* parent, const ControlTemplate& control)
-    : parent_(parent), id_(control.id), kind_(control.kind), text_(control.text), rect_(control.rect),
-      style_(control.style) {}
+    : parent_(parent), id_(control.id), kind_(control.kind), text_(control.text), rect_(control.rect), style_(control.style) {}
 
 Window::Window(const DialogTemplate& dialog, DialogProcedure* proc) : id_(dialog.id), template_(&dialog), proc_(proc) {
   for (const ControlTemplate& c : dialog.controls) controls_.push_back(std::make_unique<Window>(this, c));

@@ -68,7 +68,7 @@ class Window {
   ControlKind Kind() const { return kind_; }
   const DialogRect& Rect() const { return rect_; }
   int Style() const { return style_; }
-  int buttonType = CBT_PUSH;         // custom buttons
+  int buttonType = CBT_PUSH;  // custom buttons
   COLORREF highlightColor = RGB(0, 0, 0);
 
   // Dialogs only: the template it was made from (nullptr for controls), its controls in

@@ -19,12 +19,20 @@ struct DPoint3 {
   DPoint3 operator-(const DPoint3& b) const { return {x - b.x, y - b.y, z - b.z}; }
   DPoint3 operator*(double f) const { return {x * f, y * f, z * f}; }
   DPoint3 operator/(double f) const { return {x / f, y / f, z / f}; }
-  DPoint3& operator+=(const DPoint3& b) { x += b.x; y += b.y; z += b.z; return *this; }
-  DPoint3& operator-=(const DPoint3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-  bool operator==(const DPoint3& b) const { return x == b.x && y == b.y && z == b.z; }
-  DPoint3 operator^(const DPoint3& b) const {
-    return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
+  DPoint3& operator+=(const DPoint3& b) {
+    x += b.x;
+    y += b.y;
+    z += b.z;
+    return *this;
   }
+  DPoint3& operator-=(const DPoint3& b) {
+    x -= b.x;
+    y -= b.y;
+    z -= b.z;
+    return *this;
+  }
+  bool operator==(const DPoint3& b) const { return x == b.x && y == b.y && z == b.z; }
+  DPoint3 operator^(const DPoint3& b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
   // Narrowing to single precision, component by component.
   Point3 ToPoint3() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
 };

@@ -77,8 +77,8 @@ bool CheckFPArguments(const FPInterfaceDesc& desc, const FPFunctionDef& fn, FPPa
   const int expected = static_cast<int>(fn.params.size());
   if (p.Count() != expected) {
     if (error)
-      *error = Qualified(desc, fn) + L": expects " + std::to_wstring(expected) + L" argument" +
-               (expected == 1 ? L"" : L"s") + L", got " + std::to_wstring(p.Count());
+      *error = Qualified(desc, fn) + L": expects " + std::to_wstring(expected) + L" argument" + (expected == 1 ? L"" : L"s") +
+               L", got " + std::to_wstring(p.Count());
     return false;
   }
   for (int k = 0; k < expected; ++k) {

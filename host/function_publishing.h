@@ -102,7 +102,7 @@ class FPInterfaceDesc {
   Interface_ID ID;
   std::wstring internal_name;
   int flags = 0;
-  Class_ID ownerClassID;  // the class descriptor the interface is registered with
+  Class_ID ownerClassID;                 // the class descriptor the interface is registered with
   std::vector<FPFunctionDef> functions;  // in descriptor order
 
   // nullptr when no function has the name (exact, case-sensitive) or the id.
@@ -118,9 +118,7 @@ class FPInterface {
   Interface_ID GetID() const { return GetDesc()->ID; }
   // Calls function fid. The argument list must match the descriptor: the dispatcher does
   // not check it.
-  FPStatus Invoke(FunctionID fid, TimeValue t, FPValue& result, FPParams* p) {
-    return _dispatch_fn(fid, t, result, p);
-  }
+  FPStatus Invoke(FunctionID fid, TimeValue t, FPValue& result, FPParams* p) { return _dispatch_fn(fid, t, result, p); }
 
  protected:
   virtual FPStatus _dispatch_fn(FunctionID fid, TimeValue t, FPValue& result, FPParams* p) = 0;

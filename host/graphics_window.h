@@ -51,7 +51,10 @@ class GraphicsWindow {
   const std::vector<LineBatch>& Batches() const { return batches_; }
   // Lines of every batch, in drawing order.
   std::vector<DrawnLine> AllLines() const;
-  void ClearRecord() { batches_.clear(); open_ = false; }
+  void ClearRecord() {
+    batches_.clear();
+    open_ = false;
+  }
 
  private:
   Matrix3 transform_;

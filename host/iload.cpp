@@ -22,8 +22,8 @@ IOResult ILoad::OpenChunk() {
   }
   const uint8_t* h = bytes_.data() + pos_;
   const auto id = static_cast<USHORT>(h[0] | (h[1] << 8));
-  const uint32_t word = static_cast<uint32_t>(h[2]) | (static_cast<uint32_t>(h[3]) << 8) |
-                        (static_cast<uint32_t>(h[4]) << 16) | (static_cast<uint32_t>(h[5]) << 24);
+  const uint32_t word = static_cast<uint32_t>(h[2]) | (static_cast<uint32_t>(h[3]) << 8) | (static_cast<uint32_t>(h[4]) << 16) |
+                        (static_cast<uint32_t>(h[5]) << 24);
   const size_t length = word & kChunkLengthMask;
   if (length < kChunkHeaderBytes || length > end - pos_) {
     broken = true;
@@ -49,9 +49,7 @@ ULONG ILoad::CurChunkLength() const {
 
 bool ILoad::CurChunkIsContainer() const { return !open_.empty() && open_.back().container; }
 
-ULONG ILoad::CurChunkRemaining() const {
-  return open_.empty() ? 0 : static_cast<ULONG>(open_.back().end - pos_);
-}
+ULONG ILoad::CurChunkRemaining() const { return open_.empty() ? 0 : static_cast<ULONG>(open_.back().end - pos_); }
 
 IOResult ILoad::Read(void* buf, ULONG nbytes, ULONG* nread) {
   if (nread) *nread = 0;

@@ -20,8 +20,14 @@ class Interval {
 
   TimeValue Start() const { return start_; }
   TimeValue End() const { return end_; }
-  void Set(TimeValue s, TimeValue e) { start_ = s; end_ = e; }
-  void SetInfinite() { start_ = TIME_NegInfinity; end_ = TIME_PosInfinity; }
+  void Set(TimeValue s, TimeValue e) {
+    start_ = s;
+    end_ = e;
+  }
+  void SetInfinite() {
+    start_ = TIME_NegInfinity;
+    end_ = TIME_PosInfinity;
+  }
   // The empty interval sits at negative infinity.
   void SetEmpty() { start_ = end_ = TIME_NegInfinity; }
   void SetInstant(TimeValue t) { start_ = end_ = t; }
@@ -30,12 +36,20 @@ class Interval {
 
   // Intersection; disjoint intervals give the empty one.
   Interval& operator&=(const Interval& b) {
-    if (Empty() || b.Empty()) { SetEmpty(); return *this; }
+    if (Empty() || b.Empty()) {
+      SetEmpty();
+      return *this;
+    }
     const TimeValue s = std::max(start_, b.start_), e = std::min(end_, b.end_);
-    if (s > e) SetEmpty(); else Set(s, e);
+    if (s > e) SetEmpty();
+    else Set(s, e);
     return *this;
   }
-  Interval operator&(const Interval& b) const { Interval r = *this; r &= b; return r; }
+  Interval operator&(const Interval& b) const {
+    Interval r = *this;
+    r &= b;
+    return r;
+  }
   bool operator==(const Interval& b) const { return start_ == b.start_ && end_ == b.end_; }
 
  private:

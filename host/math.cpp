@@ -68,8 +68,7 @@ bool Matrix3::operator==(const Matrix3& b) const {
 }
 
 Point3 VectorTransform(const Matrix3& a, const Point3& p) {
-  return {p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0],
-          p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1],
+  return {p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0], p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1],
           p.x * a.m[0][2] + p.y * a.m[1][2] + p.z * a.m[2][2]};
 }
 
@@ -84,16 +83,14 @@ Matrix3 Inverse(const Matrix3& a) {
   const double det = m00 * c00 + m10 * c01 + m20 * c02;
   if (det == 0.0 || !std::isfinite(det)) return Matrix3();
   const double inv = 1.0 / det;
-  double r[3][3] = {
-      {c00 * inv, c01 * inv, c02 * inv},
-      {(m12 * m20 - m10 * m22) * inv, (m00 * m22 - m02 * m20) * inv, (m02 * m10 - m00 * m12) * inv},
-      {(m10 * m21 - m11 * m20) * inv, (m01 * m20 - m00 * m21) * inv, (m00 * m11 - m01 * m10) * inv}};
+  double r[3][3] = {{c00 * inv, c01 * inv, c02 * inv},
+                    {(m12 * m20 - m10 * m22) * inv, (m00 * m22 - m02 * m20) * inv, (m02 * m10 - m00 * m12) * inv},
+                    {(m10 * m21 - m11 * m20) * inv, (m01 * m20 - m00 * m21) * inv, (m00 * m11 - m01 * m10) * inv}};
   Matrix3 out = Matrix3::Zero();
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) out.m[i][j] = static_cast<float>(r[i][j]);
   const double tx = a.m[3][0], ty = a.m[3][1], tz = a.m[3][2];
-  for (int j = 0; j < 3; ++j)
-    out.m[3][j] = static_cast<float>(-(tx * r[0][j] + ty * r[1][j] + tz * r[2][j]));
+  for (int j = 0; j < 3; ++j) out.m[3][j] = static_cast<float>(-(tx * r[0][j] + ty * r[1][j] + tz * r[2][j]));
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 3; ++j)
       if (!std::isfinite(out.m[i][j])) return Matrix3();

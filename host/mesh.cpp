@@ -68,7 +68,8 @@ bool Mesh::vDataSupport(int ch) const { return ch >= 0 && ch < MAX_VDATA_CHANNEL
 void Mesh::setVDataSupport(int ch, bool support) {
   if (ch < 0 || ch >= MAX_VDATA_CHANNELS) return;
   vdataSupported_[ch] = support;
-  if (support) vdata_[ch].SetCount(verts.Count()); else vdata_[ch].ZeroCount();
+  if (support) vdata_[ch].SetCount(verts.Count());
+  else vdata_[ch].ZeroCount();
 }
 
 float* Mesh::vertexFloat(int ch) { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
@@ -77,23 +78,27 @@ const float* Mesh::vertexFloat(int ch) const { return vDataSupport(ch) ? vdata_[
 BitArray Mesh::VertexTempSel() const {
   BitArray sel(verts.Count());
   const int nv = verts.Count();
-  auto mark = [&](DWORD v) { if (v < static_cast<DWORD>(nv)) sel.Set(static_cast<int>(v)); };
+  auto mark = [&](DWORD v) {
+    if (v < static_cast<DWORD>(nv)) sel.Set(static_cast<int>(v));
+  };
   switch (selLevel) {
     case MESH_VERTEX:
       for (int i = 0; i < nv; ++i) sel.Set(i, vertSel[i]);
       break;
     case MESH_FACE:
       for (int f = 0; f < faces.Count(); ++f)
-        if (faceSel[f]) for (DWORD v : faces[f].v) mark(v);
+        if (faceSel[f])
+          for (DWORD v : faces[f].v) mark(v);
       break;
     case MESH_EDGE:
       for (int f = 0; f < faces.Count(); ++f)
         for (int e = 0; e < 3; ++e)
-          if (edgeSel[3 * f + e]) { mark(faces[f].v[e]); mark(faces[f].v[(e + 1) % 3]); }
+          if (edgeSel[3 * f + e]) {
+            mark(faces[f].v[e]);
+            mark(faces[f].v[(e + 1) % 3]);
+          }
       break;
-    default:
-      sel.SetAll();
-      break;
+    default: sel.SetAll(); break;
   }
   return sel;
 }

@@ -21,7 +21,11 @@ struct Face {
   DWORD flags = EDGE_ALL;
   DWORD smGroup = 0;
 
-  void setVerts(DWORD a, DWORD b, DWORD c) { v[0] = a; v[1] = b; v[2] = c; }
+  void setVerts(DWORD a, DWORD b, DWORD c) {
+    v[0] = a;
+    v[1] = b;
+    v[2] = c;
+  }
   void setEdgeVisFlags(bool a, bool b, bool c) {
     flags = (flags & ~EDGE_ALL) | (a ? EDGE_A : 0) | (b ? EDGE_B : 0) | (c ? EDGE_C : 0);
   }
@@ -32,7 +36,11 @@ struct Face {
 
 struct TVFace {
   DWORD t[3] = {0, 0, 0};
-  void setTVerts(DWORD a, DWORD b, DWORD c) { t[0] = a; t[1] = b; t[2] = c; }
+  void setTVerts(DWORD a, DWORD b, DWORD c) {
+    t[0] = a;
+    t[1] = b;
+    t[2] = c;
+  }
   bool operator==(const TVFace&) const = default;
 };
 

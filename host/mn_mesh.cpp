@@ -174,14 +174,13 @@ void MNMesh::freeMap(int mp) {
   map->SetFlag(MN_DEAD);
 }
 
-bool MNMesh::vDataSupport(int ch) const {
-  return ch >= 0 && ch < MNM_MAX_VDATA_CHANNELS && vdataSupported_[ch];
-}
+bool MNMesh::vDataSupport(int ch) const { return ch >= 0 && ch < MNM_MAX_VDATA_CHANNELS && vdataSupported_[ch]; }
 
 void MNMesh::setVDataSupport(int ch, bool support) {
   if (ch < 0 || ch >= MNM_MAX_VDATA_CHANNELS) return;
   vdataSupported_[ch] = support;
-  if (support) vdata_[ch].SetCount(v.Count()); else vdata_[ch].ZeroCount();
+  if (support) vdata_[ch].SetCount(v.Count());
+  else vdata_[ch].ZeroCount();
 }
 
 float* MNMesh::vertexFloat(int ch) { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
@@ -191,7 +190,9 @@ BitArray MNMesh::VertexTempSel(DWORD fmask, DWORD fset) const {
   const int nv = v.Count();
   BitArray sel(nv);
   auto passes = [&](const MNFlagged& c) { return (c.flags & fmask) == fset; };
-  auto mark = [&](int vert) { if (vert >= 0 && vert < nv && !v[vert].GetFlag(MN_DEAD)) sel.Set(vert); };
+  auto mark = [&](int vert) {
+    if (vert >= 0 && vert < nv && !v[vert].GetFlag(MN_DEAD)) sel.Set(vert);
+  };
   switch (selLevel) {
     case MNM_SL_VERTEX:
       for (int i = 0; i < nv; ++i)
@@ -199,11 +200,15 @@ BitArray MNMesh::VertexTempSel(DWORD fmask, DWORD fset) const {
       break;
     case MNM_SL_EDGE:
       for (const MNEdge& edge : e_)
-        if (passes(edge)) { mark(edge.v1); mark(edge.v2); }
+        if (passes(edge)) {
+          mark(edge.v1);
+          mark(edge.v2);
+        }
       break;
     case MNM_SL_FACE:
       for (const MNFace& face : f)
-        if (passes(face)) for (int c : face.vtx) mark(c);
+        if (passes(face))
+          for (int c : face.vtx) mark(c);
       break;
     default:
       for (int i = 0; i < nv; ++i) mark(i);

@@ -141,7 +141,10 @@ class MNMesh {
   // The map, or nullptr outside 0..MNum()-1.
   MNMap* M(int mp);
   const MNMap* M(int mp) const;
-  bool MapActive(int mp) const { const MNMap* m = M(mp); return m && m->Active(); }
+  bool MapActive(int mp) const {
+    const MNMap* m = M(mp);
+    return m && m->Active();
+  }
   // Activates map mp (growing the slots as needed) with one map vertex per vertex and map
   // faces equal to the polygons: white for map 0, the vertex positions otherwise.
   void InitMap(int mp);

@@ -18,5 +18,8 @@ class ModContext {
   ModContext() = default;
   ModContext(const ModContext&) = delete;
   ModContext& operator=(const ModContext&) = delete;
-  ~ModContext() { delete localData; delete tm; }
+  ~ModContext() {
+    delete localData;
+    delete tm;
+  }
 };

@@ -64,8 +64,7 @@ class Object : public ReferenceTarget {
  protected:
   void CopyValiditiesFrom(const Object& from) { std::copy(std::begin(from.validity_), std::end(from.validity_), validity_); }
 
-  Interval validity_[NUM_OBJ_CHANS] = {FOREVER, FOREVER, FOREVER, FOREVER,
-                                       FOREVER, FOREVER, FOREVER, FOREVER};
+  Interval validity_[NUM_OBJ_CHANS] = {FOREVER, FOREVER, FOREVER, FOREVER, FOREVER, FOREVER, FOREVER, FOREVER};
 };
 
 // The state of an object at one point of the pipeline.

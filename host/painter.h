@@ -120,10 +120,10 @@ class PainterInterface : public ReferenceMaker {
  private:
   struct PaintedNode {
     INode* node = nullptr;
-    Tab<Point3> points;   // as loaded
-    PointGrid grid;       // over the points of the last UpdateMeshes
-    Tab<float> values;    // one per point of the grid
-    Tab<int> hits;        // points with a value above 0, ascending
+    Tab<Point3> points;  // as loaded
+    PointGrid grid;      // over the points of the last UpdateMeshes
+    Tab<float> values;   // one per point of the grid
+    Tab<int> hits;       // points with a value above 0, ascending
   };
   PaintedNode* Find(INode* node);
   const PaintedNode* Find(INode* node) const;

@@ -50,9 +50,7 @@ const IParamBlock2::Slot* IParamBlock2::Find(ParamID id) const {
   return nullptr;
 }
 
-IParamBlock2::Slot* IParamBlock2::Find(ParamID id) {
-  return const_cast<Slot*>(static_cast<const IParamBlock2*>(this)->Find(id));
-}
+IParamBlock2::Slot* IParamBlock2::Find(ParamID id) { return const_cast<Slot*>(static_cast<const IParamBlock2*>(this)->Find(id)); }
 
 const IParamBlock2::Value* IParamBlock2::Entry(ParamID id, int tabIndex, const ParamDef** def) const {
   const Slot* s = Find(id);

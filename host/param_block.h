@@ -60,7 +60,7 @@ struct ParamDef {
   float defaultFloat = 0.0f;
   int defaultInt = 0;
   std::wstring defaultString;
-  int controlId = 0;  // dialog control, 0 when none
+  int controlId = 0;               // dialog control, 0 when none
   PBAccessor* accessor = nullptr;  // not owned
 
   bool Animatable() const { return (flags & P_ANIMATABLE) != 0; }

@@ -18,7 +18,6 @@ struct IPoint2 {
   int x = 0, y = 0;
 };
 
-
 class PickNodeCallback {
  public:
   virtual ~PickNodeCallback() = default;

@@ -26,8 +26,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
   lib->handle_ = handle;
   lib->path_ = path;
   if (!Lookup(handle, "LibDescription", lib->description_, error) ||
-      !Lookup(handle, "LibNumberClasses", lib->numClasses_, error) ||
-      !Lookup(handle, "LibClassDesc", lib->classDesc_, error) || !Lookup(handle, "LibVersion", lib->version_, error))
+      !Lookup(handle, "LibNumberClasses", lib->numClasses_, error) || !Lookup(handle, "LibClassDesc", lib->classDesc_, error) ||
+      !Lookup(handle, "LibVersion", lib->version_, error))
     return nullptr;
   const ULONG version = lib->version_();
   if (!SdkVersionCompatible(version)) {
@@ -46,6 +46,4 @@ PluginLibrary::~PluginLibrary() {
   if (handle_) dlclose(handle_);
 }
 
-ClassDesc* PluginLibrary::GetClassDesc(int i) const {
-  return i >= 0 && i < NumClasses() ? classDesc_(i) : nullptr;
-}
+ClassDesc* PluginLibrary::GetClassDesc(int i) const { return i >= 0 && i < NumClasses() ? classDesc_(i) : nullptr; }

@@ -11,9 +11,7 @@
 
 #include "host/class_desc.h"
 
-constexpr ULONG MakeSdkVersion(ULONG release, ULONG api, ULONG revision) {
-  return (release << 16) | (api << 8) | revision;
-}
+constexpr ULONG MakeSdkVersion(ULONG release, ULONG api, ULONG revision) { return (release << 16) | (api << 8) | revision; }
 // Release 15000, interface 40, revision 0.
 inline constexpr ULONG HOST_SDK_VERSION = MakeSdkVersion(15000, 40, 0);
 

@@ -16,15 +16,28 @@ struct Point3 {
   Point3 operator-(const Point3& b) const { return {x - b.x, y - b.y, z - b.z}; }
   Point3 operator*(float f) const { return {x * f, y * f, z * f}; }
   Point3 operator/(float f) const { return {x / f, y / f, z / f}; }
-  Point3& operator+=(const Point3& b) { x += b.x; y += b.y; z += b.z; return *this; }
-  Point3& operator-=(const Point3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-  Point3& operator*=(float f) { x *= f; y *= f; z *= f; return *this; }
+  Point3& operator+=(const Point3& b) {
+    x += b.x;
+    y += b.y;
+    z += b.z;
+    return *this;
+  }
+  Point3& operator-=(const Point3& b) {
+    x -= b.x;
+    y -= b.y;
+    z -= b.z;
+    return *this;
+  }
+  Point3& operator*=(float f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    return *this;
+  }
   bool operator==(const Point3& b) const { return x == b.x && y == b.y && z == b.z; }
   bool operator!=(const Point3& b) const { return !(*this == b); }
   // The host's cross product operator.
-  Point3 operator^(const Point3& b) const {
-    return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
-  }
+  Point3 operator^(const Point3& b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
 };
 
 inline Point3 operator*(float f, const Point3& p) { return p * f; }
@@ -34,10 +47,7 @@ inline Point3 CrossProd(const Point3& a, const Point3& b) { return a ^ b; }
 inline float LengthSquared(const Point3& p) { return p.x * p.x + p.y * p.y + p.z * p.z; }
 inline float Length(const Point3& p) { return std::sqrt(LengthSquared(p)); }
 
-
-inline bool IsFinite(const Point3& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
+inline bool IsFinite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // A vector of zero, subnormal-underflowing or non-finite length normalises to (0, 0, 0),
 // so no NaN or infinity leaves this function.
@@ -49,4 +59,3 @@ inline Point3 Normalize(const Point3& p) {
 }
 // Same as Normalize; the host names both.
 inline Point3 FNormalize(const Point3& p) { return Normalize(p); }
-

@@ -6,9 +6,7 @@ bool PolyObject::IsSubClassOf(Class_ID classID) const {
   return classID == polyObjectClassID || classID == defObjectClassID || classID == mapObjectClassID;
 }
 
-bool PolyObject::CanConvertToType(Class_ID obtype) const {
-  return IsSubClassOf(obtype) || obtype == triObjectClassID;
-}
+bool PolyObject::CanConvertToType(Class_ID obtype) const { return IsSubClassOf(obtype) || obtype == triObjectClassID; }
 
 Object* PolyObject::ConvertToType(TimeValue t, Class_ID obtype) {
   if (IsSubClassOf(obtype)) return this;

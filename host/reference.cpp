@@ -9,9 +9,7 @@ FPMixinInterface* Animatable::GetInterface(Interface_ID) { return nullptr; }
 
 ReferenceMaker::~ReferenceMaker() = default;
 
-RefResult ReferenceMaker::NotifyRefChanged(const Interval&, ReferenceTarget*, PartID&, RefMessage, bool) {
-  return REF_SUCCEED;
-}
+RefResult ReferenceMaker::NotifyRefChanged(const Interval&, ReferenceTarget*, PartID&, RefMessage, bool) { return REF_SUCCEED; }
 
 RefResult ReferenceMaker::ReplaceReference(int i, ReferenceTarget* t) {
   if (i < 0 || i >= NumRefs()) return REF_FAIL;
@@ -48,8 +46,7 @@ void ReferenceTarget::RemoveDependent(ReferenceMaker* m) {
   dependents_.erase(std::remove(dependents_.begin(), dependents_.end(), m), dependents_.end());
 }
 
-RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
-                                            bool propagate) {
+RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message, bool propagate) {
   std::unordered_set<ReferenceMaker*> seen;
   std::vector<std::pair<ReferenceMaker*, ReferenceTarget*>> work;
   for (ReferenceMaker* m : dependents_) work.emplace_back(m, this);

@@ -75,8 +75,8 @@ class ReferenceMaker : public Animatable {
   virtual ReferenceTarget* GetReference(int) { return nullptr; }
   // Raw store of reference i; called by ReplaceReference and by the host.
   virtual void SetReference(int, ReferenceTarget*) {}
-  virtual RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget,
-                                     PartID& partID, RefMessage message, bool propagate);
+  virtual RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget, PartID& partID, RefMessage message,
+                                     bool propagate);
 
   // Makes t reference i: unregisters this maker from the old target, stores the new one,
   // registers with it. Returns REF_SUCCEED.
@@ -112,8 +112,7 @@ class ReferenceTarget : public ReferenceMaker {
   // it on to their own dependents. REFMSG_TEST_DEPENDENCY sets A_DEPENDENCY_TEST on every
   // maker it reaches, so a caller can ask whether a maker depends on this target: clear the
   // maker's flag, send the message, test the flag.
-  RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
-                             bool propagate = true);
+  RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message, bool propagate = true);
   // Visits the dependents depth first, each once. The callback may skip a branch or halt.
   void DoEnumDependents(DependentEnumProc* dep);
   // Tells the makers that reference this target that it is going away, and clears their

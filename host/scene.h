@@ -19,7 +19,10 @@ class Interface {
  public:
   TimeValue GetTime() const { return time_; }
   void SetTime(TimeValue t) { time_ = t; }
-  void RedrawViews(TimeValue, DWORD flags = REDRAW_NORMAL) { ++redraws_; lastRedrawFlags_ = flags; }
+  void RedrawViews(TimeValue, DWORD flags = REDRAW_NORMAL) {
+    ++redraws_;
+    lastRedrawFlags_ = flags;
+  }
   int RedrawCount() const { return redraws_; }
   DWORD LastRedrawFlags() const { return lastRedrawFlags_; }
 

@@ -12,6 +12,4 @@ ScriptEngine& TheScriptEngine() {
   return engine;
 }
 
-bool ExecuteHostScript(const wchar_t* s, bool quietErrors, FPValue*) {
-  return TheScriptEngine().Execute(s, quietErrors);
-}
+bool ExecuteHostScript(const wchar_t* s, bool quietErrors, FPValue*) { return TheScriptEngine().Execute(s, quietErrors); }

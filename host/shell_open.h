@@ -15,8 +15,8 @@ struct ShellRequest {
 
 // Records the request; null texts are recorded as empty. Returns 42, a value above 32,
 // which callers of the shell read as success.
-INT_PTR ShellExecute(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
-                     const wchar_t* directory, int showCommand);
+INT_PTR ShellExecute(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters, const wchar_t* directory,
+                     int showCommand);
 
 // The requests so far, oldest first.
 const std::vector<ShellRequest>& ShellRequests();

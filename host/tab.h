@@ -17,7 +17,10 @@ class Tab {
   void SetCount(int n) { items_.resize(n > 0 ? static_cast<size_t>(n) : 0); }
   void ZeroCount() { items_.clear(); }
   void Resize(int n) { items_.reserve(n > 0 ? static_cast<size_t>(n) : 0); }
-  int Append(const T& item) { items_.push_back(item); return Count() - 1; }
+  int Append(const T& item) {
+    items_.push_back(item);
+    return Count() - 1;
+  }
   void Insert(int at, const T& item) {
     at = std::clamp(at, 0, Count());
     items_.insert(items_.begin() + at, item);

@@ -8,9 +8,7 @@ bool TriObject::IsSubClassOf(Class_ID classID) const {
   return classID == triObjectClassID || classID == defObjectClassID || classID == mapObjectClassID;
 }
 
-bool TriObject::CanConvertToType(Class_ID obtype) const {
-  return IsSubClassOf(obtype) || obtype == polyObjectClassID;
-}
+bool TriObject::CanConvertToType(Class_ID obtype) const { return IsSubClassOf(obtype) || obtype == polyObjectClassID; }
 
 TriObject* CreateNewTriObject() { return new TriObject(); }
 
@@ -18,9 +16,7 @@ bool PatchObject::IsSubClassOf(Class_ID classID) const {
   return classID == patchObjectClassID || classID == defObjectClassID || classID == mapObjectClassID;
 }
 
-bool PatchObject::CanConvertToType(Class_ID obtype) const {
-  return IsSubClassOf(obtype) || obtype == triObjectClassID;
-}
+bool PatchObject::CanConvertToType(Class_ID obtype) const { return IsSubClassOf(obtype) || obtype == triObjectClassID; }
 
 Object* PatchObject::CloneObject() const { return new PatchObject(*this); }
 

@@ -18,7 +18,6 @@ class TriObject : public Object {
   const Mesh& GetMesh() const { return mesh; }
   int NumPoints() const override { return mesh.getNumVerts(); }
   Point3 GetPoint(int i) const override { return i >= 0 && i < mesh.getNumVerts() ? mesh.verts[i] : Point3(); }
-
 };
 
 TriObject* CreateNewTriObject();

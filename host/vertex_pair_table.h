@@ -25,7 +25,9 @@ class VertexPairTable {
       if (other_[k] == hi && accept(item_[k])) return item_[k];
     return -1;
   }
-  int Find(int a, int b) const { return Find(a, b, [](int) { return true; }); }
+  int Find(int a, int b) const {
+    return Find(a, b, [](int) { return true; });
+  }
 
  private:
   bool Valid(int a, int b) const { return a >= 0 && b >= 0 && a < numVerts_ && b < numVerts_; }

@@ -16,7 +16,10 @@ class WStr {
   const std::wstring& str() const { return s_; }
   bool operator==(const WStr& b) const { return s_ == b.s_; }
   bool operator==(const wchar_t* b) const { return s_ == (b ? b : L""); }
-  WStr& operator=(const wchar_t* s) { s_ = s ? s : L""; return *this; }
+  WStr& operator=(const wchar_t* s) {
+    s_ = s ? s : L"";
+    return *this;
+  }
 
  private:
   std::wstring s_;

@@ -29,8 +29,7 @@ Point3 PowerFormCubic(const Point3& a, const Point3& b, const Point3& t0, const 
 
 // y0 invented for a first section, y3 for a last one: the far key reflected into a
 // tangent-continuing direction, as long as the section itself.
-Point3 MadeUpHermiteEnd(const Point3& near, const Point3& farKey, const Point3& sectionOther,
-                        float sectionLength) {
+Point3 MadeUpHermiteEnd(const Point3& near, const Point3& farKey, const Point3& sectionOther, float sectionLength) {
   const Point3 dir = Normalize(Normalize(farKey - near) * 2.0f - Normalize(sectionOther - near) * 3.0f);
   return near + dir * sectionLength;
 }
@@ -81,8 +80,7 @@ Point3 HermitePoint3(const Point3* keys, int mode, float u, float tension, float
   const Point3 m1 = (y2 - y1) * (1.0f + b) * (1.0f - t) / 2.0f + (y3 - y2) * (1.0f - b) * (1.0f - t) / 2.0f;
   const float u2 = u * u;
   const float u3 = u2 * u;
-  return y1 * (2.0f * u3 - 3.0f * u2 + 1.0f) + m0 * (u3 - 2.0f * u2 + u) + m1 * (u3 - u2) +
-         y2 * (3.0f * u2 - 2.0f * u3);
+  return y1 * (2.0f * u3 - 3.0f * u2 + 1.0f) + m0 * (u3 - 2.0f * u2 + u) + m1 * (u3 - u2) + y2 * (3.0f * u2 - 2.0f * u3);
 }
 
 Point3 CatmullRomPoint3(const Point3* keys, int mode, float u) {

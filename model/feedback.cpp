@@ -2,9 +2,9 @@
 
 #include <cstdarg>
 
-#include "host/script_engine.h"
 #include <cwchar>
 #include <vector>
+#include "host/script_engine.h"
 
 void RunFeedback(const wchar_t* format, ...) {
   std::vector<wchar_t> buffer(1024);

@@ -8,5 +8,5 @@ void RunFeedback(const wchar_t* format, ...);
 void RunStatement(const wchar_t* statement, bool quiet);
 
 // The feedback forms of the evaluation.
-void FeedbackType3(const wchar_t* message);       // kvstruct.updateFeedback "%s" type:3
-void FeedbackError(const wchar_t* message);       // kvstruct.updateFeedback "%s" type:#error
+void FeedbackType3(const wchar_t* message);  // kvstruct.updateFeedback "%s" type:3
+void FeedbackError(const wchar_t* message);  // kvstruct.updateFeedback "%s" type:#error

@@ -91,9 +91,7 @@ Animatable* kelvane::SubAnim(int i) { return i == 0 ? pblock2 : nullptr; }
 
 const wchar_t* kelvane::SubAnimName(int i) const { return i == 0 ? GetString(IDS_PARAMS) : nullptr; }
 
-IParamBlock2* kelvane::GetParamBlockByID(BlockID id) {
-  return pblock2 && pblock2->ID() == id ? pblock2 : nullptr;
-}
+IParamBlock2* kelvane::GetParamBlockByID(BlockID id) { return pblock2 && pblock2->ID() == id ? pblock2 : nullptr; }
 
 ReferenceTarget* kelvane::Clone(RemapDir& remap) {
   auto* copy = new kelvane();

@@ -79,8 +79,8 @@ class kelvane : public Modifier {
   // Reference notifications reach the script user interface and the rollout (plugin/).
   // This and the other methods marked with a layer forward to that layer's function through
   // the installed KelvaneBehaviour (model/kelvane_behaviour.h).
-  RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget, PartID& partID,
-                             RefMessage message, bool propagate) override;
+  RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* hTarget, PartID& partID, RefMessage message,
+                             bool propagate) override;
 
   int NumSubs() override { return 1; }
   Animatable* SubAnim(int i) override;

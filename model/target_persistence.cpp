@@ -59,9 +59,7 @@ IOResult LoadTargetChunk(ILoad* iload, vLocalMeshData& target, USHORT base) {
     case kVDominantTransforms: ReadList(iload, target.cachedVertexCount, target.vDominantTransforms); break;
     case kSelectionWeights: ReadList(iload, target.cachedVertexCount, target.selectionWeights); break;
     case kPaintMask: ReadList(iload, target.paintMaskVertexCount, target.paintMask); break;
-    case kTargetIndexEquivalences:
-      ReadList(iload, target.targetIndexEquivalenceCount, target.targetIndexEquivalences);
-      break;
+    case kTargetIndexEquivalences: ReadList(iload, target.targetIndexEquivalenceCount, target.targetIndexEquivalences); break;
     default: break;  // unknown chunks are skipped
   }
   return IO_OK;

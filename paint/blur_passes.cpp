@@ -7,8 +7,7 @@ int32_t Divisor(const Tab<int32_t>& valence, int v) { return v < valence.Count()
 
 }  // namespace
 
-void RunBlurPasses(const Tab<int32_t>& valence, const Tab<BlurEdge>& edges, Tab<float>& values, int passes,
-                   float multiplier) {
+void RunBlurPasses(const Tab<int32_t>& valence, const Tab<BlurEdge>& edges, Tab<float>& values, int passes, float multiplier) {
   if (passes <= 0) return;
   const int n = values.Count();
   const float m = multiplier;

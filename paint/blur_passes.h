@@ -11,5 +11,4 @@
 // W[b] -= m*S[b]/c[b]; W[a] += m*S[b]/c[a]. Edges with an end outside values are skipped;
 // the terms divided by an end's valence are skipped when that valence is 0 or below (or
 // the end has no valence entry). Two scratch lists are allocated once per call.
-void RunBlurPasses(const Tab<int32_t>& valence, const Tab<BlurEdge>& edges, Tab<float>& values, int passes,
-                   float multiplier);
+void RunBlurPasses(const Tab<int32_t>& valence, const Tab<BlurEdge>& edges, Tab<float>& values, int passes, float multiplier);

@@ -83,8 +83,7 @@ void KelvanePaintCanvas::ApplySample(INode* node, bool ctrl, bool alt) {
   const MNMesh* topology = Topology(node);
   if (!topology) return;
   if (!ListMatches(mod_, *topology)) BuildBlurEdgeListFromNode(mod_, node);
-  ApplyBlurStroke(mod_, *topology, target->paintMask, mod_.paintBuffer, v, count, hits, s.steps,
-                  s.multiplier * 0.1f);
+  ApplyBlurStroke(mod_, *topology, target->paintMask, mod_.paintBuffer, v, count, hits, s.steps, s.multiplier * 0.1f);
 }
 
 bool KelvanePaintCanvas::PaintStroke(const StrokeSample& sample) {

@@ -7,8 +7,7 @@ bool Inside(int i, int n) { return i >= 0 && i < n; }
 float Unit(float x) { return std::clamp(x, 0.0f, 1.0f); }
 }  // namespace
 
-void ApplyPlainStroke(Tab<float>& mask, const Tab<float>& buffer, const float* v, int count, const Tab<int>& hits,
-                      bool raise) {
+void ApplyPlainStroke(Tab<float>& mask, const Tab<float>& buffer, const float* v, int count, const Tab<int>& hits, bool raise) {
   if (!v) return;
   const int n = std::min({count, mask.Count(), buffer.Count()});
   for (int m : hits) {
@@ -17,8 +16,8 @@ void ApplyPlainStroke(Tab<float>& mask, const Tab<float>& buffer, const float* v
   }
 }
 
-void ApplyBlurStroke(const kelvane& mod, const MNMesh& topology, Tab<float>& mask, Tab<float>& buffer, const float* v,
-                     int count, const Tab<int>& hits, int steps, float k) {
+void ApplyBlurStroke(const kelvane& mod, const MNMesh& topology, Tab<float>& mask, Tab<float>& buffer, const float* v, int count,
+                     const Tab<int>& hits, int steps, float k) {
   if (!v) return;
   const Tab<BlurEdge>& edges = mod.blurEdges;
   const Tab<int32_t>& c = mod.blurValence;

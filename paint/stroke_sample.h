@@ -10,8 +10,7 @@
 // Plain mode: mask[m] = clamp(buffer[m] + v[m]) with raise (Ctrl held), clamp(buffer[m] -
 // v[m]) without, for every hit m with v[m] > 0; other entries keep their value. Hits
 // outside v, the mask or the buffer are skipped.
-void ApplyPlainStroke(Tab<float>& mask, const Tab<float>& buffer, const float* v, int count, const Tab<int>& hits,
-                      bool raise);
+void ApplyPlainStroke(Tab<float>& mask, const Tab<float>& buffer, const float* v, int count, const Tab<int>& hits, bool raise);
 
 // Blur mode, in place on buffer and in point order: for every hit m with v[m] > 0, steps
 // times, each edge e at m in the polygon mesh's per-vertex edge list, with (a, b) =
@@ -20,5 +19,5 @@ void ApplyPlainStroke(Tab<float>& mask, const Tab<float>& buffer, const float* v
 // (buffer[b] -= d' / c[b], buffer[a] += d' / c[a]); after each pass both ends of every edge
 // at m are clamped to 0..1 in the buffer and copied into the mask. Edges outside the list,
 // ends outside the buffer or mask and ends without a positive valence are skipped.
-void ApplyBlurStroke(const kelvane& mod, const MNMesh& topology, Tab<float>& mask, Tab<float>& buffer, const float* v,
-                     int count, const Tab<int>& hits, int steps, float k);
+void ApplyBlurStroke(const kelvane& mod, const MNMesh& topology, Tab<float>& mask, Tab<float>& buffer, const float* v, int count,
+                     const Tab<int>& hits, int steps, float k);

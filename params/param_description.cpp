@@ -5,12 +5,11 @@
 
 namespace {
 
-constexpr int kList = P_VARIABLE_SIZE | P_TV_SHOW_ALL;                // 0x1080
+constexpr int kList = P_VARIABLE_SIZE | P_TV_SHOW_ALL;                     // 0x1080
 constexpr int kAnimList = P_VARIABLE_SIZE | P_TV_SHOW_ALL | P_ANIMATABLE;  // 0x1081
-constexpr int kListNoTV = P_VARIABLE_SIZE;                           // 0x1000
+constexpr int kListNoTV = P_VARIABLE_SIZE;                                 // 0x1000
 
-ParamDef Single(ParamID id, const wchar_t* name, int type, int res, int defInt, float defFloat = 0.0f,
-                int control = 0) {
+ParamDef Single(ParamID id, const wchar_t* name, int type, int res, int defInt, float defFloat = 0.0f, int control = 0) {
   ParamDef d;
   d.id = id;
   d.internalName = name;

@@ -33,6 +33,5 @@ void KelvaneRefreshDataFeedback(kelvane& mod) {
   int targets = 0;
   for (int c = 1; c <= channels; ++c) targets += mod.ChannelAt(c)->ProgTargs.Count();
   SetCount(hWnd, IDC_TARGET_COUNT, targets);
-  if (channels > 0 && mod.modifierReferenceCopy)
-    SetCount(hWnd, IDC_VERTEX_COUNT, mod.modifierReferenceCopy->cachedVertexCount);
+  if (channels > 0 && mod.modifierReferenceCopy) SetCount(hWnd, IDC_VERTEX_COUNT, mod.modifierReferenceCopy->cachedVertexCount);
 }

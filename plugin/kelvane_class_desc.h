@@ -14,7 +14,7 @@ class kelvaneClassDesc : public ClassDesc2 {
   const wchar_t* ClassName() override;  // string-table entry 3
   SClass_ID SuperClassID() override { return OSM_CLASS_ID; }
   Class_ID ClassID() override;
-  const wchar_t* Category() override;   // string-table entry 2
+  const wchar_t* Category() override;  // string-table entry 2
   const wchar_t* InternalName() override { return L"kelvane"; }
   HINSTANCE HInstance() override;
 };

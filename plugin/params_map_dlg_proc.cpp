@@ -50,13 +50,8 @@ void kelvaneParamsMapDlgProc::Command(int control) {
       PublishedInterfaceOf(mod_).ResetUndefCache();
       mod_.RefreshDataFeedback();
       break;
-    case IDC_ABOUT:
-      ShellExecute(nullptr, L"open", L"" KELVANE_WEB_PAGE, L"", L"", 0);
-      break;
-    case IDC_OPEN_UI:
-      RunStatement(kOpenScriptUI, true);
-      break;
-    default:
-      break;
+    case IDC_ABOUT: ShellExecute(nullptr, L"open", L"" KELVANE_WEB_PAGE, L"", L"", 0); break;
+    case IDC_OPEN_UI: RunStatement(kOpenScriptUI, true); break;
+    default: break;
   }
 }

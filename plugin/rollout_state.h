@@ -6,8 +6,8 @@
 #include "plugin/pick_control_node.h"
 
 struct RolloutState {
-  IObjParam* ip = nullptr;              // from BeginEditParams; nullptr while no rollout is open
-  ICustButton* pickButton = nullptr;    // control 1003 of the open rollout
+  IObjParam* ip = nullptr;            // from BeginEditParams; nullptr while no rollout is open
+  ICustButton* pickButton = nullptr;  // control 1003 of the open rollout
   PickControlNode pickMode;
 };
 

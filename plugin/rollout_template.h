@@ -10,7 +10,7 @@ inline constexpr int IDC_UPDATE = 1011;           // custom button "Update"
 inline constexpr int IDC_CHANNEL_COUNT = 1024;
 inline constexpr int IDC_TARGET_COUNT = 1025;
 inline constexpr int IDC_VERTEX_COUNT = 1026;
-inline constexpr int IDC_CACHING_STATUS = 1027;   // keeps its template text
-inline constexpr int IDC_ABOUT = 1016;            // custom button "About (website)"
+inline constexpr int IDC_CACHING_STATUS = 1027;  // keeps its template text
+inline constexpr int IDC_ABOUT = 1016;           // custom button "About (website)"
 
 const DialogTemplate& RolloutTemplate();

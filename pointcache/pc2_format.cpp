@@ -16,8 +16,8 @@ constexpr std::size_t kSampleRateOffset = 24;
 constexpr std::size_t kNumSamplesOffset = 28;
 
 uint32_t LittleEndian32(const uint8_t* b) {
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
 }
 
 int32_t Int32At(const uint8_t* b) { return std::bit_cast<int32_t>(LittleEndian32(b)); }

@@ -39,13 +39,11 @@ const std::vector<Method>& Methods() {
       {"", "set_threads", "set_threads(threads: int) -> None",
        "The number of threads the modifier's loops may use, as `kelvane bake --threads`: 0 (the\n"
        "default) allows every core, 1 runs them on the calling thread."},
-      {"", "join_pc2",
-       "join_pc2(parts: Sequence[str | os.PathLike[str]], output: str | os.PathLike[str]) -> None",
+      {"", "join_pc2", "join_pc2(parts: Sequence[str | os.PathLike[str]], output: str | os.PathLike[str]) -> None",
        "Joins the PC2 parts of one mesh, in frame order, into one PC2 file, as `kelvane join`\n"
        "does: the parts of a split bake give exactly the whole bake's file. Raises Error naming\n"
        "the part for another vertex count or sample rate, a gap or an overlap; writes atomically."},
-      {"PointCache", "samples", "samples(self) -> numpy.ndarray",
-       "The samples as an (s, n, 3) float32 array."},
+      {"PointCache", "samples", "samples(self) -> numpy.ndarray", "The samples as an (s, n, 3) float32 array."},
       {"Scene", "__init__", "__init__(self, path: str | os.PathLike[str], load: str | os.PathLike[str] | None = None) -> None",
        "Reads a scene file and builds its scene as `kelvane bake` does. With load, the modifier\n"
        "comes from a file saved by a bake (the scene's channels, parameters and calls are not\n"
@@ -152,8 +150,8 @@ std::string PyResultType(const FPFunctionDef& fn) {
 }
 
 std::string PyName(const std::string& name) {
-  static const std::set<std::string> reserved = {"from", "in", "is", "for", "if", "as", "and", "or", "not", "def",
-                                                  "class", "return", "with", "lambda", "pass", "global", "name", "frame"};
+  static const std::set<std::string> reserved = {"from", "in",    "is",     "for",  "if",     "as",   "and",    "or",   "not",
+                                                 "def",  "class", "return", "with", "lambda", "pass", "global", "name", "frame"};
   return reserved.count(name) ? name + "_" : name;
 }
 
@@ -190,9 +188,11 @@ std::string SetOverloads() {
     groups.push_back({valueType, {name}});
   };
   for (const ParamDef& d : KelvaneParamDescription().params) {
-    std::string single = d.type == TYPE_FLOAT ? (d.Animatable() ? "float | Keys" : "float")
-                       : d.type == TYPE_BOOL ? "bool | int" : d.type == TYPE_INODE ? "str | None"
-                       : d.type == TYPE_STRING ? "str" : "int | bool";
+    std::string single = d.type == TYPE_FLOAT    ? (d.Animatable() ? "float | Keys" : "float")
+                         : d.type == TYPE_BOOL   ? "bool | int"
+                         : d.type == TYPE_INODE  ? "str | None"
+                         : d.type == TYPE_STRING ? "str"
+                                                 : "int | bool";
     add(d.isTab ? "Sequence[" + single + "]" : single, ToUtf8(d.internalName));
   }
   std::string out;
@@ -213,8 +213,11 @@ const char* MethodDoc(const std::string& owner, const std::string& name) {
 }
 
 std::string ParamKind(const ParamDef& d) {
-  return d.type == TYPE_FLOAT ? "float" : d.type == TYPE_BOOL ? "bool" : d.type == TYPE_INODE ? "node"
-       : d.type == TYPE_STRING ? "string" : "int";
+  return d.type == TYPE_FLOAT    ? "float"
+         : d.type == TYPE_BOOL   ? "bool"
+         : d.type == TYPE_INODE  ? "node"
+         : d.type == TYPE_STRING ? "string"
+                                 : "int";
 }
 
 std::string CallDoc() { return kCallText + FunctionsListing(); }
@@ -244,15 +247,16 @@ std::string StubText() {
     if (cls == owner) return;
     owner = cls;
     out += "\nclass " + cls + ":\n";
-    if (cls == "PointCache")
-      out += "    num_points: int\n    num_samples: int\n    start_frame: float\n    sample_rate: float\n";
+    if (cls == "PointCache") out += "    num_points: int\n    num_samples: int\n    start_frame: float\n    sample_rate: float\n";
     if (cls == "BakeResult")
-      out += "    start: int\n    end: int\n    nodes: list[str]\n    messages: list[str]\n    written: list[str]\n"
-             "    seconds: float\n"
-             "    message_tally: dict[str, list[tuple[str, int, bool]]]\n";
+      out +=
+          "    start: int\n    end: int\n    nodes: list[str]\n    messages: list[str]\n    written: list[str]\n"
+          "    seconds: float\n"
+          "    message_tally: dict[str, list[tuple[str, int, bool]]]\n";
     if (cls == "Scene")
-      out += "    nodes: list[str]\n    channels: list[str]\n    start: int\n    end: int\n    call_results: list[str]\n"
-             "    messages: list[str]\n    warnings: list[str]\n    outputs: dict[str, str | None]\n";
+      out +=
+          "    nodes: list[str]\n    channels: list[str]\n    start: int\n    end: int\n    call_results: list[str]\n"
+          "    messages: list[str]\n    warnings: list[str]\n    outputs: dict[str, str | None]\n";
     if (cls == "Modifier")
       out += "    num_vertices: int\n    channel_count: int\n    channels: list[str]\n    messages: list[str]\n";
   };

@@ -10,13 +10,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/io/app_error.h"
 #include "app/bake/bake_runner.h"
-#include "app/io/frame_range.h"
 #include "app/bake/message_routing.h"
-#include "app/scene/modifier_archive.h"
+#include "app/io/app_error.h"
+#include "app/io/frame_range.h"
 #include "app/io/pc2_file.h"
 #include "app/io/pc2_join.h"
+#include "app/scene/modifier_archive.h"
 #include "app/scene/scene_builder.h"
 #include "app/scene/scene_description.h"
 #include "app/scene/sculpt_checks.h"
@@ -79,8 +79,7 @@ class SceneSession {
     MessageRouting routing(log_, false, std::make_shared<std::vector<std::string>>(built_.channelNames));
     const int frames = CheckedFrameCount(options.startFrame, options.endFrame);
     std::vector<py::array_t<float>> arrays;
-    for (const ModifiedNode& m : built_.modified)
-      arrays.emplace_back(std::vector<py::ssize_t>{frames, m.topology.NumVerts(), 3});
+    for (const ModifiedNode& m : built_.modified) arrays.emplace_back(std::vector<py::ssize_t>{frames, m.topology.NumVerts(), 3});
     options.onFrame = [&](size_t node, int frame, std::span<const Point3> points) {
       float* out = arrays[node].mutable_data(frame - options.startFrame);
       std::memcpy(out, points.data(), points.size_bytes());
@@ -209,8 +208,9 @@ py::array_t<float> SamplesOf(const PointCacheData& c) {
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
-  m.doc() = "Kelvane, the surface-space morph modifier: scene files baked as the kelvane tool does, and the\n"
-            "modifier on meshes given as numpy arrays. See docs/python.md.";
+  m.doc() =
+      "Kelvane, the surface-space morph modifier: scene files baked as the kelvane tool does, and the\n"
+      "modifier on meshes given as numpy arrays. See docs/python.md.";
   m.attr("__version__") = KELVANE_VERSION;
   static py::exception<AppError> error(m, "Error");
   py::register_exception_translator([](std::exception_ptr p) {
@@ -231,7 +231,8 @@ PYBIND11_MODULE(_core, m) {
       .def_readonly("start_frame", &PointCacheData::startFrame)
       .def_readonly("sample_rate", &PointCacheData::sampleRate)
       .def("samples", &SamplesOf, MethodDoc("PointCache", "samples"));
-  m.def("read_pc2", [](const fs::path& path) { return ReadPC2File(path); }, py::arg("path"), MethodDoc("", "read_pc2"));
+  m.def(
+      "read_pc2", [](const fs::path& path) { return ReadPC2File(path); }, py::arg("path"), MethodDoc("", "read_pc2"));
   m.def(
       "write_pc2",
       [](const fs::path& path, py::handle samples, float startFrame, float sampleRate) {
@@ -283,8 +284,8 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("outputs", &SceneSession::Outputs)
       .def(
           "bake",
-          [](SceneSession& s, std::optional<int> start, std::optional<int> end, py::handle pc2, py::handle obj,
-             py::handle save, bool outputs) {
+          [](SceneSession& s, std::optional<int> start, std::optional<int> end, py::handle pc2, py::handle obj, py::handle save,
+             bool outputs) {
             BakeOptions options = s.Defaults();
             if (!outputs) options.pc2 = options.obj = options.save = options.display = std::nullopt;
             if (start) options.startFrame = *start;
@@ -304,26 +305,24 @@ PYBIND11_MODULE(_core, m) {
             out.messageTally = baked["message_tally"];
             return out;
           },
-          py::arg("start") = py::none(), py::arg("end") = py::none(), py::arg("pc2") = py::none(),
-          py::arg("obj") = py::none(), py::arg("save") = py::none(), py::arg("outputs") = true, MethodDoc("Scene", "bake"));
+          py::arg("start") = py::none(), py::arg("end") = py::none(), py::arg("pc2") = py::none(), py::arg("obj") = py::none(),
+          py::arg("save") = py::none(), py::arg("outputs") = true, MethodDoc("Scene", "bake"));
 
   py::class_<ModifierSession>(m, "Modifier")
-      .def(py::init([](py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs, py::handle uvFaces,
-                       bool poly, const std::string& name) {
-             return MakeSession(positions, faces, faceSizes, uvs, uvFaces, poly, name);
-           }),
-           py::arg("positions"), py::arg("faces"), py::kw_only(), py::arg("face_sizes") = py::none(),
-           py::arg("uvs") = py::none(), py::arg("uv_faces") = py::none(), py::arg("poly") = false,
-           py::arg("name") = "mesh", MethodDoc("Modifier", "__init__"))
+      .def(
+          py::init([](py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs, py::handle uvFaces, bool poly,
+                      const std::string& name) { return MakeSession(positions, faces, faceSizes, uvs, uvFaces, poly, name); }),
+          py::arg("positions"), py::arg("faces"), py::kw_only(), py::arg("face_sizes") = py::none(), py::arg("uvs") = py::none(),
+          py::arg("uv_faces") = py::none(), py::arg("poly") = false, py::arg("name") = "mesh", MethodDoc("Modifier", "__init__"))
       .def_static(
           "load",
-          [](py::handle path, py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs,
-             py::handle uvFaces, bool poly, const std::string& name) {
+          [](py::handle path, py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs, py::handle uvFaces,
+             bool poly, const std::string& name) {
             return MakeSession(positions, faces, faceSizes, uvs, uvFaces, poly, name, OptionalPath(path));
           },
           py::arg("path"), py::arg("positions"), py::arg("faces"), py::kw_only(), py::arg("face_sizes") = py::none(),
-          py::arg("uvs") = py::none(), py::arg("uv_faces") = py::none(), py::arg("poly") = false,
-          py::arg("name") = "mesh", MethodDoc("Modifier", "load"))
+          py::arg("uvs") = py::none(), py::arg("uv_faces") = py::none(), py::arg("poly") = false, py::arg("name") = "mesh",
+          MethodDoc("Modifier", "load"))
       .def(
           "save", [](const ModifierSession& s, py::handle path) { s.Save(*OptionalPath(path)); }, py::arg("path"),
           MethodDoc("Modifier", "save"))
@@ -387,8 +386,7 @@ PYBIND11_MODULE(_core, m) {
             return ArrayFromPoints(s.BuildTarget(deformedPoints, sculptPoints, restPoints, frame));
           },
           py::arg("deformed"), py::arg("sculpt"), py::arg("frame") = 0.0, py::arg("rest") = py::none(), py::kw_only(),
-          py::arg("sculpt_faces") = py::none(), py::arg("force") = false,
-          MethodDoc("Modifier", "build_target"))
+          py::arg("sculpt_faces") = py::none(), py::arg("force") = false, MethodDoc("Modifier", "build_target"))
       .def(
           "evaluate",
           [](ModifierSession& s, double frame, py::handle positions) {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "app/bake/message_routing.h"
 #include "app/io/app_error.h"
 #include "app/io/atomic_file.h"
+#include "app/io/pc2_sample_file.h"
 #include "app/scene/channel_lists.h"
 #include "app/scene/mesh_builder.h"
-#include "app/bake/message_routing.h"
 #include "app/scene/modifier_archive.h"
-#include "app/io/pc2_sample_file.h"
 #include "app/scene/object_points.h"
 #include "host/listener.h"
 #include "host/poly_object.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/built_scene.h"
 #include "app/bake/message_log.h"
+#include "app/scene/built_scene.h"
 
 class ModifierSession {
  public:

@@ -36,8 +36,7 @@ FloatArray FloatsFromPython(py::handle h, const std::string& what) {
 namespace {
 IntArray IntsOf(py::handle h, const std::string& what) {
   const py::array any = Converted<py::array>(h, what, what + " must be an array of integers");
-  if (any.size() > 0 && !py::isinstance<py::array_t<int64_t>>(any) && any.dtype().kind() != 'i' &&
-      any.dtype().kind() != 'u')
+  if (any.size() > 0 && !py::isinstance<py::array_t<int64_t>>(any) && any.dtype().kind() != 'i' && any.dtype().kind() != 'u')
     Invalid(what + " must hold integers, not " + std::string(py::str(any.dtype())));
   return Converted<IntArray>(any, what, what + " must be an array of integers");
 }
@@ -49,8 +48,7 @@ void AppendCorners(const IntArray& corners, size_t from, size_t count, long limi
   for (size_t k = 0; k < count; ++k) {
     const int64_t i = data[from + k];
     if (i < 0 || i >= limit)
-      Invalid(what + ": polygon " + std::to_string(face) + " names index " + std::to_string(i) + " of " +
-              std::to_string(limit));
+      Invalid(what + ": polygon " + std::to_string(face) + " names index " + std::to_string(i) + " of " + std::to_string(limit));
     out.push_back(static_cast<int>(i));
   }
 }
@@ -121,8 +119,7 @@ py::array_t<float> ArrayFromPoints(std::span<const Point3> points) {
   return out;
 }
 
-PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs,
-                            py::handle uvFaces) {
+PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs, py::handle uvFaces) {
   PolyMeshData mesh;
   mesh.positions = PointsFromArray(positions, "positions");
   if (mesh.positions.empty()) Invalid("positions: the mesh has no vertices");

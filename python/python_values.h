@@ -35,8 +35,7 @@ py::array_t<float> ArrayFromPoints(std::span<const Point3> points);
 // corner list and face_sizes the corners of each polygon. uvs (u, v) or (u, v, w) with
 // uv_faces laid out like faces; without uv_faces the UVs follow the vertices. Raises
 // ValueError for an index outside its array or a polygon of fewer than three corners.
-PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs,
-                            py::handle uvFaces);
+PolyMeshData MeshFromArrays(py::handle positions, py::handle faces, py::handle faceSizes, py::handle uvs, py::handle uvFaces);
 
 // None, bools, ints, floats, strings, paths, sequences, numpy arrays and scalars, and
 // dicts with string keys. Raises TypeError naming `where` for anything else, and ValueError

@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr ParamType2 F = TYPE_FLOAT, I = TYPE_INT, P3 = TYPE_POINT3, S = TYPE_STRING, N = TYPE_INODE,
-                     V = TYPE_VOID, IA = TYPE_INT_TAB_BR;
+constexpr ParamType2 F = TYPE_FLOAT, I = TYPE_INT, P3 = TYPE_POINT3, S = TYPE_STRING, N = TYPE_INODE, V = TYPE_VOID,
+                     IA = TYPE_INT_TAB_BR;
 
 FPInterfaceDesc BuildDescriptor() {
   FPInterfaceDesc d;
@@ -34,10 +34,7 @@ FPInterfaceDesc BuildDescriptor() {
       {kvGetProgTargetOffset, L"GetProgTargetOffset", F, {{L"whichChannel", I}, {L"whichtarget", I}}},
       {kvSetProgTargetOffset, L"SetProgTargetOffset", V, {{L"whichChannel", I}, {L"whichtarget", I}, {L"Offset", F}}},
       {kvGetProgTargetMultiplier, L"GetProgTargetMultiplier", F, {{L"whichChannel", I}, {L"whichtarget", I}}},
-      {kvSetProgTargetMultiplier,
-       L"SetProgTargetMultiplier",
-       V,
-       {{L"whichChannel", I}, {L"whichtarget", I}, {L"Multiplier", F}}},
+      {kvSetProgTargetMultiplier, L"SetProgTargetMultiplier", V, {{L"whichChannel", I}, {L"whichtarget", I}, {L"Multiplier", F}}},
       {kvGetCacheMe, L"GetCacheMe", I, {{L"whichChannel", I}, {L"whichtarget", I}}},
       {kvSetCacheMe, L"SetCacheMe", V, {{L"whichChannel", I}, {L"whichtarget", I}, {L"value", I}}},
       {kvGetUsePC2, L"GetUsePC2", I, {{L"whichChannel", I}, {L"whichtarget", I}}},
@@ -67,10 +64,7 @@ FPInterfaceDesc BuildDescriptor() {
       {kvSetHermiteTension, L"SetHermiteTension", V, {{L"whichChannel", I}, {L"Offset", F}}},
       {kvGetHermiteBias, L"GetHermiteBias", F, {{L"whichChannel", I}}},
       {kvSetHermiteBias, L"SetHermiteBias", V, {{L"whichChannel", I}, {L"Offset", F}}},
-      {kvGetPC2Point,
-       L"GetPC2Point",
-       P3,
-       {{L"whichChannel", I}, {L"whichtarget", I}, {L"sample", I}, {L"index", I}}},
+      {kvGetPC2Point, L"GetPC2Point", P3, {{L"whichChannel", I}, {L"whichtarget", I}, {L"sample", I}, {L"index", I}}},
       {kvGetMaskThroughProg, L"GetMaskThroughProg", I, {{L"whichChannel", I}}},
       {kvSetMaskThroughProg, L"SetMaskThroughProg", V, {{L"whichChannel", I}, {L"value", I}}},
       {kvSetLimitToStackSelection, L"SetLimitToStackSelection", V, {}},
@@ -88,10 +82,7 @@ FPInterfaceDesc BuildDescriptor() {
        L"SetUseTargetIndexEquivalences",
        V,
        {{L"whichChannel", I}, {L"whichtarget", I}, {L"value", I}}},
-      {kvGetUseTargetIndexEquivalences,
-       L"GetUseTargetIndexEquivalences",
-       I,
-       {{L"whichChannel", I}, {L"whichtarget", I}}},
+      {kvGetUseTargetIndexEquivalences, L"GetUseTargetIndexEquivalences", I, {{L"whichChannel", I}, {L"whichtarget", I}}},
       {kvCalculateTargetIndexEquivalences,
        L"CalculateTargetIndexEquivalences",
        V,

@@ -3,19 +3,19 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/bake/progress_bar.h"
 #include "app/io/app_error.h"
-#include "app/preview/display_capture.h"
 #include "app/io/frame_range.h"
-#include "app/scene/modifier_archive.h"
 #include "app/io/obj_writer.h"
-#include "app/scene/object_points.h"
 #include "app/io/output_paths.h"
 #include "app/io/output_set.h"
-#include "app/scene/pc2_animation.h"
 #include "app/io/pc2_file.h"
+#include "app/preview/display_capture.h"
 #include "app/preview/preview_page.h"
 #include "app/preview/preview_recorder.h"
-#include "app/bake/progress_bar.h"
+#include "app/scene/modifier_archive.h"
+#include "app/scene/object_points.h"
+#include "app/scene/pc2_animation.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
 

@@ -18,11 +18,11 @@ struct BakeOptions {
   int startFrame = 0;
   int endFrame = 0;
   std::optional<std::filesystem::path> pc2, obj, save;
-  std::optional<std::filesystem::path> view;  // the preview page (docs/cli.md, "view")
+  std::optional<std::filesystem::path> view;     // the preview page (docs/cli.md, "view")
   std::optional<std::filesystem::path> display;  // the display file (docs/scene-format.md)
   std::string viewTitle;
-  char viewUp = 'z';  // the page's up axis: 'z' or 'y'
-  bool progress = false;  // draw a progress bar on stderr
+  char viewUp = 'z';                          // the page's up axis: 'z' or 'y'
+  bool progress = false;                      // draw a progress bar on stderr
   std::vector<std::filesystem::path> inputs;  // files the bake read; no output may replace one
   // Called with each node's result (by its position in BuiltScene::modified) at each frame.
   std::function<void(size_t node, int frame, std::span<const Point3> points)> onFrame;

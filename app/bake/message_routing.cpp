@@ -2,15 +2,14 @@
 
 #include <cstdio>
 
-#include "app/io/app_error.h"
 #include "app/bake/reference_priming.h"
+#include "app/io/app_error.h"
 #include "app/scene/statement_message.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
 #include "host/wstr.h"
 
-MessageRouting::MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames)
-    : log_(&log) {
+MessageRouting::MessageRouting(MessageLog& log, bool trace, std::shared_ptr<std::vector<std::string>> channelNames) : log_(&log) {
   TheScriptEngine().SetHandler([this, trace, channelNames](const ExecutedStatement& s) {
     const ScriptMessage m = MessageFromStatement(s.text);
     if (m.severity == "script" && !trace) return;

@@ -174,8 +174,8 @@ void CheckSculptPlacement(BuiltScene& built, const ModifiedNode& node, int frame
   // A neighbouring frame can lie within the tolerance of slow motion; the sculpt's own frame
   // still fits it far better than any other.
   const SculptFrameFit best = BestFittingFrame(built, node, sculpt, first, last);
-  const bool elsewhere = best.frame != frame && best.median * kOtherFrameFactor < placement.median &&
-                         placement.median > kExactFit * placement.size;
+  const bool elsewhere =
+      best.frame != frame && best.median * kOtherFrameFactor < placement.median && placement.median > kExactFit * placement.size;
   if (placement.OnMesh() && !elsewhere) return;
   throw AppError(SculptOffMessage(placement, PosedMeshName(node, frame), best, "--force"));
 }
@@ -220,7 +220,8 @@ BuiltTarget BuildTargetFromSculpt(BuiltScene& built, const ModifiedNode& node, i
   result.positions = target.Positions();
   for (size_t v = 0; v < result.positions.size(); ++v)
     if (!IsFinite(result.positions[v]))
-      throw AppError("the built target is not finite at vertex " + std::to_string(v) + " (degenerate frames at " + Frame(frame) + ")");
+      throw AppError("the built target is not finite at vertex " + std::to_string(v) + " (degenerate frames at " + Frame(frame) +
+                     ")");
   return result;
 }
 

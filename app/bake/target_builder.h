@@ -36,8 +36,7 @@ void CheckSculptVertexCount(const ModifiedNode& node, std::span<const Point3> sc
 // The frame of first..last whose posed mesh (the node's mesh below the modifier) the sculpt
 // fits best: the least median distance, so the sculpted vertices do not count. The earliest
 // of equal fits.
-SculptFrameFit BestFittingFrame(BuiltScene& built, const ModifiedNode& node, std::span<const Point3> sculpt, int first,
-                                int last);
+SculptFrameFit BestFittingFrame(BuiltScene& built, const ModifiedNode& node, std::span<const Point3> sculpt, int first, int last);
 // Throws AppError (SculptOffMessage) when most of the sculpt lies off the posed mesh at
 // `frame`, naming an axis turn or the frame of first..last that fits it.
 void CheckSculptPlacement(BuiltScene& built, const ModifiedNode& node, int frame, std::span<const Point3> sculpt, int first,

@@ -7,23 +7,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/io/app_error.h"
 #include "app/bake/bake_runner.h"
-#include "app/io/frame_range.h"
 #include "app/bake/message_log.h"
 #include "app/bake/message_routing.h"
-#include "app/scene/modifier_archive.h"
-#include "app/scene/nearest_names.h"
-#include "app/scene/param_meanings.h"
-#include "app/io/pc2_join.h"
-#include "app/scene/published_caller.h"
+#include "app/bake/reference_priming.h"
+#include "app/bake/target_builder.h"
+#include "app/io/app_error.h"
+#include "app/io/frame_range.h"
 #include "app/io/obj_reader.h"
 #include "app/io/obj_writer.h"
 #include "app/io/output_set.h"
-#include "app/bake/reference_priming.h"
-#include "app/bake/target_builder.h"
-#include "app/scene/scene_builder.h"
+#include "app/io/pc2_join.h"
 #include "app/scene/listings.h"
+#include "app/scene/modifier_archive.h"
+#include "app/scene/nearest_names.h"
+#include "app/scene/param_meanings.h"
+#include "app/scene/published_caller.h"
+#include "app/scene/scene_builder.h"
 #include "app/scene/scene_description.h"
 #include "host/parallel.h"
 #include "host/wstr.h"
@@ -91,9 +91,10 @@ int RunBakeCommand(const BakeCommand& command) {
     }
     options.view = command.view;
     if (!options.pc2 && !options.obj && !options.save && !options.display && !options.view)
-      throw AppError("bake: nothing to write: give --pc2, --obj, --save, --display or --view, or name an output in the "
-                     "scene file",
-                     kExitUsage);
+      throw AppError(
+          "bake: nothing to write: give --pc2, --obj, --save, --display or --view, or name an output in the "
+          "scene file",
+          kExitUsage);
     options.viewTitle = command.scene.filename().string();
     options.viewUp = command.viewUp;
     options.progress = !command.quiet && isatty(STDERR_FILENO);
@@ -139,8 +140,7 @@ void WriteOneObj(const std::filesystem::path& output, std::vector<std::filesyste
 
 // The frame to build at: the one given, once the sculpt was found to lie on its posed mesh,
 // or for "--frame auto" the frame of the scene's range it lies on (with --force, the nearest).
-int SculptFrame(const BuildTargetCommand& command, PreparedScene& p, const ModifiedNode& node,
-                std::span<const Point3> sculpt) {
+int SculptFrame(const BuildTargetCommand& command, PreparedScene& p, const ModifiedNode& node, std::span<const Point3> sculpt) {
   if (command.frame && command.force) return *command.frame;
   const BakeOptions range = SceneBakeOptions(p.description, p.built);
   if (command.frame) {

@@ -11,10 +11,10 @@ struct BakeCommand {
   std::filesystem::path scene;
   std::optional<int> start, end;
   std::optional<std::filesystem::path> pc2, obj, save, load;
-  std::optional<std::filesystem::path> view;  // the preview page
-  char viewUp = 'z';  // the page's up axis: 'z' or 'y'
+  std::optional<std::filesystem::path> view;     // the preview page
+  char viewUp = 'z';                             // the page's up axis: 'z' or 'y'
   std::optional<std::filesystem::path> display;  // the display file
-  bool viewOnly = false;  // "kelvane view": the page is the only output, the scene's are not written
+  bool viewOnly = false;                         // "kelvane view": the page is the only output, the scene's are not written
   bool trace = false;
   bool quiet = false;
   int threads = 0;  // threads the evaluation may use; 0 = every core
@@ -28,7 +28,7 @@ struct BuildTargetCommand {
   std::filesystem::path scene, sculpt, output;
   std::optional<int> frame;  // none: "--frame auto", the frame of the scene's range the sculpt lies on
   bool force = false;        // build without checking the sculpt's faces and placement
-  std::string node;  // the node the modifier sits on; may stay empty when there is one
+  std::string node;          // the node the modifier sits on; may stay empty when there is one
   std::optional<std::filesystem::path> load;
   bool trace = false;
   bool quiet = false;

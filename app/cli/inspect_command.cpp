@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/io/app_error.h"
-#include "app/io/frame_range.h"
 #include "app/bake/message_log.h"
 #include "app/bake/message_routing.h"
+#include "app/io/app_error.h"
+#include "app/io/frame_range.h"
 #include "app/scene/modifier_archive.h"
 #include "app/scene/scene_builder.h"
 #include "app/scene/scene_description.h"

@@ -11,7 +11,7 @@
 struct InspectCommand {
   std::filesystem::path scene;
   std::optional<std::filesystem::path> load;  // a saved modifier instead of the scene's channels
-  std::optional<int> frame;                    // default: the scene's start frame, else 0
+  std::optional<int> frame;                   // default: the scene's start frame, else 0
   bool json = false;
 };
 

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <optional>
 
-#include "app/io/app_error.h"
 #include "app/cli/commands.h"
 #include "app/cli/inspect_command.h"
+#include "app/io/app_error.h"
 #include "app/scene/nearest_names.h"
 
 namespace {
@@ -28,8 +28,7 @@ bool IsUnknownCommand(CLI::App& app, int argc, char** argv) {
 
 // The preview page's up axis: z for our scenes and Blender's, y for data made Y-up.
 void AddUpOption(CLI::App& command, std::string& up) {
-  command.add_option("--up", up, "the preview page's up axis: z (the default) or y")
-      ->check(CLI::IsMember({"z", "y"}));
+  command.add_option("--up", up, "the preview page's up axis: z (the default) or y")->check(CLI::IsMember({"z", "y"}));
 }
 
 void AddThreadsOption(CLI::App& command, int& threads) {
@@ -95,7 +94,8 @@ std::string ParseErrorLine(CLI::App& app, const CLI::ParseError& e, int argc, ch
     return command->get_name() + ": unknown option '" + *option + "'" + NearestOption(*option, *command);
   std::string text = e.what();
   std::replace(text.begin(), text.end(), '\n', ' ');
-  const std::string extras = "The following argument was not expected: ", severalExtras = "The following arguments were not expected: ";
+  const std::string extras = "The following argument was not expected: ",
+                    severalExtras = "The following arguments were not expected: ";
   if (text.rfind(extras, 0) == 0) text = "unexpected argument '" + text.substr(extras.size()) + "'";
   if (text.rfind(severalExtras, 0) == 0) text = "unexpected arguments: " + text.substr(severalExtras.size());
   return command->get_name() + ": " + text;
@@ -167,7 +167,9 @@ int main(int argc, char** argv) {
   buildCmd->add_option("--frame", buildFrame, "the frame the sculpt was made at, or auto: the frame of the scene it lies on")
       ->required()
       ->check(CLI::Validator(
-          [](const std::string& text) { return text == "auto" || FrameNumber(text) ? std::string() : "not a frame number or auto"; },
+          [](const std::string& text) {
+            return text == "auto" || FrameNumber(text) ? std::string() : "not a frame number or auto";
+          },
           "F|auto"));
   buildCmd->add_flag("--force", build.force, "build even from a sculpt whose faces or placement do not match the posed mesh");
   buildCmd->add_option("--sculpt", build.sculpt, "the sculpted posed mesh (OBJ, the node's vertices in order)")->required();

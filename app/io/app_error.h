@@ -6,14 +6,13 @@
 
 // Exit codes of the tool.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // bad input or an output that could not be written
-inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+inline constexpr int kExitFailure = 1;        // bad input or an output that could not be written
+inline constexpr int kExitUsage = 2;          // the command line itself is wrong
 inline constexpr int kExitModifierError = 3;  // the bake wrote its outputs, but the modifier reported an error
 
 class AppError : public std::runtime_error {
  public:
-  explicit AppError(const std::string& message, int exitCode = kExitFailure)
-      : std::runtime_error(message), exitCode_(exitCode) {}
+  explicit AppError(const std::string& message, int exitCode = kExitFailure) : std::runtime_error(message), exitCode_(exitCode) {}
   int ExitCode() const { return exitCode_; }
 
  private:

@@ -19,8 +19,8 @@ int CheckedFrameCount(int start, int end) {
       throw AppError("frame " + std::to_string(frame) + " is outside the frames a bake can reach (" + Limits() + ")");
   const int64_t count = int64_t{end} - start + 1;
   if (count > kMaxFrameCount)
-    throw AppError("the frame range " + std::to_string(start) + " to " + std::to_string(end) + " holds " +
-                   std::to_string(count) + " frames; a bake holds at most " + std::to_string(kMaxFrameCount));
+    throw AppError("the frame range " + std::to_string(start) + " to " + std::to_string(end) + " holds " + std::to_string(count) +
+                   " frames; a bake holds at most " + std::to_string(kMaxFrameCount));
   return static_cast<int>(count);
 }
 
@@ -36,8 +36,8 @@ int LastAnimatedFrame(const std::vector<double>& animationEnds, int start) {
   if (!(end <= kMaxFrame)) {
     char frame[32];
     std::snprintf(frame, sizeof frame, "%g", end);
-    throw AppError(std::string("the longest animation ends at frame ") + frame +
-                   ", beyond the last frame a bake can reach (" + std::to_string(kMaxFrame) + "); give the end frame");
+    throw AppError(std::string("the longest animation ends at frame ") + frame + ", beyond the last frame a bake can reach (" +
+                   std::to_string(kMaxFrame) + "); give the end frame");
   }
   return static_cast<int>(std::ceil(end));
 }

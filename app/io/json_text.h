@@ -16,5 +16,4 @@ inline constexpr int kMaxJsonDepth = 100;
 nlohmann::json ParseJsonText(const std::string& text, const std::string& name);
 // The same, with the parser's callback deciding which values stay in the result (values
 // it drops are freed as they complete, so a long array need not stand in memory whole).
-nlohmann::json ParseJsonText(const std::string& text, const std::string& name,
-                             const nlohmann::json::parser_callback_t& keep);
+nlohmann::json ParseJsonText(const std::string& text, const std::string& name, const nlohmann::json::parser_callback_t& keep);

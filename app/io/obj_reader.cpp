@@ -137,9 +137,7 @@ class ObjParser {
     mesh_.cornerUVs.reserve(corners);
   }
 
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw AppError(name_ + ":" + std::to_string(line_) + ": " + what);
-  }
+  [[noreturn]] void Fail(const std::string& what) const { throw AppError(name_ + ":" + std::to_string(line_) + ": " + what); }
 
   void ReadLine(std::string_view line) {
     Words words(line);
@@ -199,8 +197,7 @@ class ObjParser {
   int Index(std::string_view word, size_t defined, const char* what) const {
     int64_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error == std::errc::result_out_of_range)
-      Fail(std::string(what) + " index '" + std::string(word) + "' does not fit");
+    if (error == std::errc::result_out_of_range) Fail(std::string(what) + " index '" + std::string(word) + "' does not fit");
     if (error != std::errc() || end != word.data() + word.size() || value == 0)
       Fail(std::string(what) + " index '" + std::string(word) + "' is not a whole number from 1");
     const int64_t count = static_cast<int64_t>(defined);

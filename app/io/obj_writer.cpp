@@ -36,9 +36,9 @@ std::string FormatObj(const PolyMeshData& topology, std::span<const Point3> posi
   for (int size : topology.faceSizes) {
     out += 'f';
     for (int k = 0; k < size; ++k, ++corner) {
-      const int n = uv ? std::snprintf(index, sizeof index, " %d/%d", topology.cornerVerts[corner] + 1,
-                                       topology.cornerUVs[corner] + 1)
-                       : std::snprintf(index, sizeof index, " %d", topology.cornerVerts[corner] + 1);
+      const int n =
+          uv ? std::snprintf(index, sizeof index, " %d/%d", topology.cornerVerts[corner] + 1, topology.cornerUVs[corner] + 1)
+             : std::snprintf(index, sizeof index, " %d", topology.cornerVerts[corner] + 1);
       out.append(index, static_cast<size_t>(n));
     }
     out += '\n';

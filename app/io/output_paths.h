@@ -10,5 +10,4 @@
 #include <string>
 
 std::filesystem::path Pc2OutputPath(const std::filesystem::path& given, const std::string& node, bool severalNodes);
-std::filesystem::path ObjOutputPath(const std::filesystem::path& given, const std::string& node, bool severalNodes,
-                                    int frame);
+std::filesystem::path ObjOutputPath(const std::filesystem::path& given, const std::string& node, bool severalNodes, int frame);

@@ -94,15 +94,13 @@ std::string OutputSet::Key(const fs::path& p) const {
 void OutputSet::Claim(const fs::path& destination) {
   const std::string key = Key(destination);
   if (inputs_.count(key)) throw AppError("cannot write " + destination.string() + ": it is an input of this command");
-  if (!claimed_.insert(key).second)
-    throw AppError("cannot write " + destination.string() + ": it is named twice as an output");
+  if (!claimed_.insert(key).second) throw AppError("cannot write " + destination.string() + ": it is named twice as an output");
 }
 
 OutputFile& OutputSet::Open(const fs::path& destination) {
   const std::string key = Key(destination);
   if (!claimed_.count(key)) Claim(destination);
-  if (!opened_.insert(key).second)
-    throw AppError("cannot write " + destination.string() + ": it is named twice as an output");
+  if (!opened_.insert(key).second) throw AppError("cannot write " + destination.string() + ": it is named twice as an output");
   std::string temporary = TemporaryTemplate(destination);
   const int fd = CreateTemporaryFile(temporary);
   if (fd < 0) throw AppError("cannot write " + destination.string() + ": " + Reason());

@@ -46,8 +46,7 @@ PC2Header CheckedPC2Header(std::span<const uint8_t> head, uint64_t fileBytes, co
                      std::to_string(h.numSamples) + " samples; both must be positive");
     case PC2LayoutError::kTruncated:
       throw AppError(name + ": truncated PC2 file: the header announces " + std::to_string(h.numPoints) + " points x " +
-                     std::to_string(h.numSamples) + " samples but the file holds " + std::to_string(fileBytes) +
-                     " bytes");
+                     std::to_string(h.numSamples) + " samples but the file holds " + std::to_string(fileBytes) + " bytes");
   }
   if (!std::isfinite(h.startFrame) || !std::isfinite(h.sampleRate))
     throw AppError(name + ": non-finite start frame or sample rate in the PC2 header");
@@ -67,9 +66,7 @@ PointCacheData DecodePC2(std::span<const uint8_t> bytes, const std::string& name
   return data;
 }
 
-PointCacheData ReadPC2File(const std::filesystem::path& path) {
-  return DecodePC2(ReadWholeFile(path), path.string());
-}
+PointCacheData ReadPC2File(const std::filesystem::path& path) { return DecodePC2(ReadWholeFile(path), path.string()); }
 
 std::vector<uint8_t> EncodePC2Header(const PointCacheData& data) {
   std::vector<uint8_t> out(kPC2HeaderBytes);

@@ -38,8 +38,8 @@ void CheckFollows(const PC2SampleFile& first, const PC2SampleFile& previous, con
     throw AppError("cannot join " + next.Name() + ": it holds " + std::to_string(n.numPoints) + " vertices where " +
                    first.Name() + " holds " + std::to_string(f.numPoints));
   if (n.sampleRate != f.sampleRate)
-    throw AppError("cannot join " + next.Name() + ": its sample rate is " + FrameText(n.sampleRate) + " where " +
-                   first.Name() + "'s is " + FrameText(f.sampleRate));
+    throw AppError("cannot join " + next.Name() + ": its sample rate is " + FrameText(n.sampleRate) + " where " + first.Name() +
+                   "'s is " + FrameText(f.sampleRate));
   const double expected = LastFrame(p) + p.sampleRate;
   if (SameFrame(n.startFrame, expected, p.sampleRate)) return;
   const std::string parts = PartFrames(previous) + " and " + PartFrames(next);
@@ -51,8 +51,8 @@ void CheckFollows(const PC2SampleFile& first, const PC2SampleFile& previous, con
     throw AppError("cannot join: a gap between " + parts + ": " + missing);
   }
   if (n.startFrame > expected)
-    throw AppError("cannot join: " + parts + " do not follow on; the part after " + previous.Name() +
-                   " must start at frame " + FrameText(expected));
+    throw AppError("cannot join: " + parts + " do not follow on; the part after " + previous.Name() + " must start at frame " +
+                   FrameText(expected));
   throw AppError("cannot join: " + parts + " overlap from frame " + FrameText(n.startFrame) + " to " +
                  FrameText(std::min(LastFrame(p), LastFrame(n))) + "; the part after " + previous.Name() +
                  " must start at frame " + FrameText(expected));

@@ -2,8 +2,8 @@
 // A PC2 file read one sample at a time: the header is checked against the file's length
 // when it is opened, and each sample is read when it is asked for, so memory does not grow
 // with the number of samples. The file stays open until the reader is destroyed.
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "paint/paint_mask_colours.h"
 #include "host/poly_object.h"
 #include "host/scene.h"
 #include "host/tri_object.h"
 #include "host/view_exp.h"
 #include "host/viewport.h"
+#include "paint/paint_mask_colours.h"
 
 namespace {
 // Numbers print with 9 significant digits, enough to read back the same float.
@@ -36,9 +36,7 @@ void AppendTransform(std::string& out, const Matrix3& tm) {
   out += ']';
 }
 
-void AppendQuoted(std::string& out, const std::string& text) {
-  out += nlohmann::json(text).dump();
-}
+void AppendQuoted(std::string& out, const std::string& text) { out += nlohmann::json(text).dump(); }
 
 void AppendNode(std::string& out, const NodeDisplay& node) {
   out += "{\"node\":";

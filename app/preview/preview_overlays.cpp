@@ -29,6 +29,7 @@ class VertexCursor {
     }
     return -1;
   }
+
  private:
   const std::vector<Point3>& before_;
   const std::vector<Point3>& after_;

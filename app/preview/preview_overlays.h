@@ -31,8 +31,7 @@ class OverlayRecorder {
 
   // One frame's batches; before and after are the positions the display draws from (the
   // mesh as it reached the modifier, and the result).
-  void RecordFrame(const std::vector<LineBatch>& batches, const std::vector<Point3>& before,
-                   const std::vector<Point3>& after);
+  void RecordFrame(const std::vector<LineBatch>& batches, const std::vector<Point3>& before, const std::vector<Point3>& after);
   PreviewOverlays Finish();
 
  private:

@@ -60,14 +60,14 @@ nlohmann::json NodeDescription(const PreviewNode& node, BlobWriter& blobs) {
   j["displacement"] = {{"blob", blobs.AddValues(Quantised(node.displacement, max))}, {"max", max}};
   if (!node.overlays.Empty()) {
     const PreviewOverlays& o = node.overlays;
-    j["overlays"] = {{"frameStarts", o.frameStarts},       {"points", blobs.AddValues(o.points)},
-                     {"colours", blobs.AddValues(o.colours)}, {"kinds", blobs.AddValues(o.kinds)},
-                     {"vertices", blobs.AddValues(o.vertices)}, {"vertexStride", o.vertexStride}};
+    j["overlays"] = {
+        {"frameStarts", o.frameStarts},      {"points", blobs.AddValues(o.points)},     {"colours", blobs.AddValues(o.colours)},
+        {"kinds", blobs.AddValues(o.kinds)}, {"vertices", blobs.AddValues(o.vertices)}, {"vertexStride", o.vertexStride}};
   }
   j["masks"] = nlohmann::json::array();
   for (const PreviewNode::Mask& m : node.masks)
-    j["masks"].push_back({{"channel", m.channel}, {"target", m.target}, {"label", m.label},
-                          {"blob", blobs.AddValues(Quantised(m.values, 1.0f))}});
+    j["masks"].push_back(
+        {{"channel", m.channel}, {"target", m.target}, {"label", m.label}, {"blob", blobs.AddValues(Quantised(m.values, 1.0f))}});
   return j;
 }
 

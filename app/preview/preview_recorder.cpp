@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/preview/display_capture.h"
 #include "app/io/half_float.h"
+#include "app/preview/display_capture.h"
 #include "host/wstr.h"
 #include "params/param_ids.h"
 
@@ -38,8 +38,7 @@ std::string TargetLabel(const kelvane& modifier, int c, int t, const std::vector
 }
 }  // namespace
 
-PreviewRecorder::PreviewRecorder(const BuiltScene& built, std::string title, int startFrame, int frameCount)
-    : built_(built) {
+PreviewRecorder::PreviewRecorder(const BuiltScene& built, std::string title, int startFrame, int frameCount) : built_(built) {
   data_.title = std::move(title);
   data_.framesPerSecond = GetFrameRate();
   data_.startFrame = startFrame;
@@ -91,8 +90,7 @@ void PreviewRecorder::RecordNode(size_t n, TimeValue t, const Object* evaluated,
   }
   // The modifier's own movement, without what the animation below it did.
   const bool haveBelow = built_.PointsBelowModifier(built_.modified[n].node, t, below_) && below_.size() == result.size();
-  for (size_t v = 0; v < result.size(); ++v)
-    node.displacement.push_back(haveBelow ? Length(result[v] - below_[v]) : 0.0f);
+  for (size_t v = 0; v < result.size(); ++v) node.displacement.push_back(haveBelow ? Length(result[v] - below_[v]) : 0.0f);
   // The display draws from the positions before and after the morph.
   const NodeDisplay shown = CaptureNodeDisplay(built_, built_.modified[n], evaluated, t);
   overlays_[n].RecordFrame(shown.batches, haveBelow ? below_ : result, result);

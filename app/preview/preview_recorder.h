@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/built_scene.h"
 #include "app/preview/preview_overlays.h"
+#include "app/scene/built_scene.h"
 #include "host/point3.h"
 
 // How a node's positions are stored in the page.
@@ -21,19 +21,19 @@ enum class PreviewPositionEncoding {
 struct PreviewNode {
   std::string name;
   int vertexCount = 0;
-  float transform[12] = {};             // object to world, four rows of three
-  std::vector<uint32_t> triangles;      // polygons as fans around their first corner
-  std::vector<Point3> rest;             // the node's mesh as read
+  float transform[12] = {};         // object to world, four rows of three
+  std::vector<uint32_t> triangles;  // polygons as fans around their first corner
+  std::vector<Point3> rest;         // the node's mesh as read
   PreviewPositionEncoding encoding = PreviewPositionEncoding::kFloat32;
-  std::vector<uint8_t> positions;       // all frames, in the encoding
-  std::vector<float> displacement;      // |result - below the modifier|, per frame and vertex
+  std::vector<uint8_t> positions;   // all frames, in the encoding
+  std::vector<float> displacement;  // |result - below the modifier|, per frame and vertex
   struct Mask {
-    int channel = 0, target = 0;        // 1-based, as the published functions count
+    int channel = 0, target = 0;  // 1-based, as the published functions count
     std::string label;
-    std::vector<float> values;          // one per vertex, 0..1
+    std::vector<float> values;  // one per vertex, 0..1
   };
   std::vector<Mask> masks;
-  PreviewOverlays overlays;             // what the modifier's viewport display drew
+  PreviewOverlays overlays;  // what the modifier's viewport display drew
 };
 
 struct PreviewChannel {
@@ -47,7 +47,7 @@ struct PreviewData {
   int startFrame = 0;
   int frameCount = 0;
   bool maskRamp = true;  // ColorPaintDisplay: masks on the colour ramp, else in grey
-  char up = 'z';  // the axis the page stands upright: 'z' or 'y'
+  char up = 'z';         // the axis the page stands upright: 'z' or 'y'
   std::vector<PreviewNode> nodes;
   std::vector<PreviewChannel> channels;
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/param_assigner.h"
 #include "app/io/poly_mesh_data.h"
+#include "app/scene/param_assigner.h"
 #include "app/scene/published_caller.h"
 #include "app/scene/reference_pose.h"
 #include "host/scene.h"
@@ -19,7 +19,7 @@ class PC2Animation;
 struct ModifiedNode {
   INode* node = nullptr;
   std::string name;
-  PolyMeshData topology;  // of the node's OBJ file; positions are the undeformed ones
+  PolyMeshData topology;              // of the node's OBJ file; positions are the undeformed ones
   PC2Animation* animation = nullptr;  // below the modifier, or null; owned by the scene
   bool poly = false;                  // a polygon-mesh object rather than a triangle mesh
 };
@@ -31,12 +31,12 @@ struct BuiltScene {
   std::vector<std::string> channelNames;  // by 0-based channel position
   std::unique_ptr<ParamAssigner> params;
   std::unique_ptr<PublishedCaller> ops;
-  std::vector<std::string> callResults;  // one line per raw call
-  std::vector<double> animationStarts;   // first frame of each animation below the modifier
-  std::vector<double> animationEnds;     // last frame of each animation below the modifier
+  std::vector<std::string> callResults;         // one line per raw call
+  std::vector<double> animationStarts;          // first frame of each animation below the modifier
+  std::vector<double> animationEnds;            // last frame of each animation below the modifier
   std::vector<const PC2Animation*> animations;  // the animations themselves, owned by the scene
-  std::vector<std::string> warnings;     // "WHERE: WHAT" about settings of the scene, in order
-  ReferencePose referencePose;           // where the reference is cached from
+  std::vector<std::string> warnings;            // "WHERE: WHAT" about settings of the scene, in order
+  ReferencePose referencePose;                  // where the reference is cached from
   int sceneStartFrame = 0;  // the scene's first frame: its "frames", else the earliest animation's first, else 0
 
   // The modifier context of the modifier on a node's stack, or nullptr.

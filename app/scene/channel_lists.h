@@ -10,8 +10,8 @@
 void SizeChannelLists(IParamBlock2& block, int channels);
 
 struct NewChannelEntries {
-  int position = 0;       // 0-based channel position
-  std::string name;       // "" leaves TargetNames alone
+  int position = 0;  // 0-based channel position
+  std::string name;  // "" leaves TargetNames alone
   int targets = 0;
   std::string firstNode;  // the first node target, or "" when the channel has none
 };

@@ -14,8 +14,11 @@
 
 namespace {
 std::string TypeName(const ParamDef& d) {
-  std::string base = d.type == TYPE_FLOAT ? "float" : d.type == TYPE_BOOL ? "bool" : d.type == TYPE_INODE ? "node"
-                   : d.type == TYPE_STRING ? "string" : "int";
+  std::string base = d.type == TYPE_FLOAT    ? "float"
+                     : d.type == TYPE_BOOL   ? "bool"
+                     : d.type == TYPE_INODE  ? "node"
+                     : d.type == TYPE_STRING ? "string"
+                                             : "int";
   return d.isTab ? "list of " + base : base;
 }
 

@@ -41,8 +41,7 @@ void PaintMasks(BuiltScene& built, const std::vector<PaintDescription>& paint, c
     if (!painter.InPaintMode()) throw AppError(at + ": the painter did not start a paint session");
     for (const StrokeDescription& s : p.strokes) painter.Stroke(ToBrushStroke(s));
     built.ops->Call("EndPaint", {}, at);
-    if (p.show)
-      built.ops->Call("SetPaintTempDisplay", {FPValue::Int(p.channel), FPValue::Int(p.target), FPValue::Int(1)}, at);
+    if (p.show) built.ops->Call("SetPaintTempDisplay", {FPValue::Int(p.channel), FPValue::Int(p.target), FPValue::Int(1)}, at);
   }
   core->SetTime(before);
 }

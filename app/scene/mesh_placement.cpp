@@ -51,8 +51,7 @@ std::string AxisTurnText(const AxisTurn& turn) {
   if (Is(turn, kZUpToYUp)) return "turned from Z up to Y up";
   if (Is(turn, kYUpToZUp)) return "turned from Y up to Z up";
   std::string mapped;
-  for (int i = 0; i < 3; ++i)
-    mapped += std::string(i ? ", " : "") + (turn.sign[i] < 0 ? "-" : "") + "xyz"[turn.axis[i]];
+  for (int i = 0; i < 3; ++i) mapped += std::string(i ? ", " : "") + (turn.sign[i] < 0 ? "-" : "") + "xyz"[turn.axis[i]];
   return "with its axes turned: (x, y, z) became (" + mapped + ")";
 }
 

@@ -26,9 +26,9 @@ std::string AxisTurnText(const AxisTurn& turn);
 std::string UpAxisUndoing(const AxisTurn& turn);
 
 struct Placement {
-  double median = 0.0;     // median distance of the shape's vertices from the mesh
-  double size = 0.0;       // the mesh's bounding-box diagonal
-  double tolerance = 0.0;  // the median up to which the shape counts as on the mesh
+  double median = 0.0;           // median distance of the shape's vertices from the mesh
+  double size = 0.0;             // the mesh's bounding-box diagonal
+  double tolerance = 0.0;        // the median up to which the shape counts as on the mesh
   std::optional<AxisTurn> turn;  // when off: the axis turn of the mesh that the shape fits
 
   bool OnMesh() const { return median <= tolerance; }

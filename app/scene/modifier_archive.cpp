@@ -5,10 +5,10 @@
 
 #include "app/io/app_error.h"
 #include "app/io/binary_file.h"
-#include "app/scene/built_scene.h"
-#include "app/scene/channel_lists.h"
 #include "app/io/crc32.h"
 #include "app/io/json_text.h"
+#include "app/scene/built_scene.h"
+#include "app/scene/channel_lists.h"
 #include "host/chunk_framing.h"
 #include "host/isave.h"
 #include "host/stream_file.h"
@@ -121,9 +121,8 @@ std::vector<uint8_t> EncodeModifierArchive(const BuiltScene& built, const json& 
   ISave save;
   save.BeginChunk(kArchiveChunk);
   WriteStringChunk(save, kIdentityChunk, kIdentity);
-  const json header = {{"channels", built.modifier->LDL.Count()},
-                       {"channelNames", built.channelNames},
-                       {"parameters", parameterRecord}};
+  const json header = {
+      {"channels", built.modifier->LDL.Count()}, {"channelNames", built.channelNames}, {"parameters", parameterRecord}};
   WriteStringChunk(save, kHeaderChunk, FromUtf8(header.dump()));
   save.BeginChunk(kModifierChunk);
   if (built.modifier->Save(&save) != IO_OK) throw AppError("cannot save the modifier: its stream reported an error");
@@ -152,7 +151,9 @@ std::vector<uint8_t> WithArchiveChecksum(std::vector<uint8_t> content) {
   return content;
 }
 
-ModifierArchive ReadModifierArchive(const fs::path& path) { return ParseModifierArchive(ReadWholeFile(path, kMaxStreamFileBytes), path); }
+ModifierArchive ReadModifierArchive(const fs::path& path) {
+  return ParseModifierArchive(ReadWholeFile(path, kMaxStreamFileBytes), path);
+}
 
 ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const fs::path& name) {
   ModifierArchive a;
@@ -164,9 +165,7 @@ ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const fs::path&
   WalkArchive(a, [&](ILoad& load) {
     std::wstring text;
     switch (load.CurChunkID()) {
-      case kIdentityChunk:
-        identified = load.ReadWStringChunk(text) == IO_OK && text == kIdentity;
-        break;
+      case kIdentityChunk: identified = load.ReadWStringChunk(text) == IO_OK && text == kIdentity; break;
       case kHeaderChunk: {
         if (load.ReadWStringChunk(text) != IO_OK) Corrupt(a, "unreadable header");
         a.headerText = ToUtf8(text);
@@ -181,8 +180,8 @@ ModifierArchive ParseModifierArchive(std::vector<uint8_t> bytes, const fs::path&
         } catch (const AppError& e) {
           Corrupt(a, e.what());
         }
-        if (!header.is_object() || !header.contains("channels") ||
-            !header["channels"].is_number_integer() || !header.contains("parameters") || !header["parameters"].is_array())
+        if (!header.is_object() || !header.contains("channels") || !header["channels"].is_number_integer() ||
+            !header.contains("parameters") || !header["parameters"].is_array())
           Corrupt(a, "malformed header");
         a.channelCount = header["channels"].get<int>();
         if (header.contains("channelNames") && header["channelNames"].is_array())

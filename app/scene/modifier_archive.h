@@ -36,7 +36,7 @@ struct ModifierArchive {
   std::vector<std::string> channelNames;
   std::string headerText;                     // the header's JSON; its parameter record is read as it replays
   std::vector<std::string> referenceObjects;  // the nodes the record assigns to ReferenceObject
-  std::vector<std::string> instanceNodes;  // nodes with saved local data, in file order
+  std::vector<std::string> instanceNodes;     // nodes with saved local data, in file order
 };
 
 // The file's bytes for the modifier of a baked scene with every instance's local data.

@@ -12,8 +12,7 @@ size_t EditDistance(const std::string& a, const std::string& b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t up = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = up;
     }
@@ -22,8 +21,7 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-std::vector<std::string> NearestNames(const std::string& name, const std::vector<std::string>& candidates,
-                                      size_t limit) {
+std::vector<std::string> NearestNames(const std::string& name, const std::vector<std::string>& candidates, size_t limit) {
   const size_t allowed = std::max<size_t>(2, name.size() / 3);
   std::vector<std::pair<size_t, size_t>> scored;  // distance, position
   for (size_t i = 0; i < candidates.size(); ++i) {

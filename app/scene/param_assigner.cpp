@@ -126,8 +126,8 @@ json ParamAssigner::Record() const {
 
 void ParamAssigner::Replay(const json& r, size_t index, const std::string& where) {
   const std::string at = where + " parameter record " + std::to_string(index);
-  if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || !r.contains("tab") ||
-      !r["tab"].is_number_integer() || !r.contains("value"))
+  if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || !r.contains("tab") || !r["tab"].is_number_integer() ||
+      !r.contains("value"))
     Fail(at, "malformed parameter record");
   const ParamDef& def = Find(r["name"].get<std::string>(), at);
   const int64_t tab = r["tab"].get<int64_t>();

@@ -15,9 +15,9 @@ struct ParamValueName {
 };
 
 struct ParamMeaning {
-  const char* name;     // internal name
-  const char* meaning;  // one or two sentences
-  std::vector<ParamValueName> values;  // an enumeration; empty for numbers, nodes and strings
+  const char* name;                                       // internal name
+  const char* meaning;                                    // one or two sentences
+  std::vector<ParamValueName> values;                     // an enumeration; empty for numbers, nodes and strings
   double min = -std::numeric_limits<double>::infinity();  // range of a number without named values
   double max = std::numeric_limits<double>::infinity();
   const char* otherValues = nullptr;  // what a value outside the valid ones does, when it does something

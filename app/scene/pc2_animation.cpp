@@ -56,6 +56,4 @@ void PC2Animation::ModifyObject(TimeValue t, ModContext&, ObjectState* os, INode
   SetObjectPoints(os->obj, scratch_.data(), header_.numPoints);
 }
 
-Interval PC2Animation::LocalValidity(TimeValue t) {
-  return header_.numSamples > 1 ? Interval(t, t) : FOREVER;
-}
+Interval PC2Animation::LocalValidity(TimeValue t) { return header_.numSamples > 1 ? Interval(t, t) : FOREVER; }

@@ -98,15 +98,14 @@ FPValue PublishedCaller::Convert(const FPParamDef& def, const json& arg, const s
 FPParams PublishedCaller::ConvertArgs(const FPFunctionDef& fn, const json& args, const std::string& where) {
   const std::string name = ToUtf8(fn.internal_name);
   if (!args.is_array() || args.size() != fn.params.size())
-    Fail(where, name + " takes " + std::to_string(fn.params.size()) + " argument" + (fn.params.size() == 1 ? "" : "s") +
-                    " (" + Signature(fn) + "), got " + std::to_string(args.is_array() ? args.size() : 1));
+    Fail(where, name + " takes " + std::to_string(fn.params.size()) + " argument" + (fn.params.size() == 1 ? "" : "s") + " (" +
+                    Signature(fn) + "), got " + std::to_string(args.is_array() ? args.size() : 1));
   FPParams params;
   for (size_t i = 0; i < fn.params.size(); ++i) params.Add(Convert(fn.params[i], args[i], where));
   return params;
 }
 
-std::string PublishedCaller::CallFromJson(const std::string& name, const json& args, const std::string& where,
-                                          TimeValue t) {
+std::string PublishedCaller::CallFromJson(const std::string& name, const json& args, const std::string& where, TimeValue t) {
   const FPFunctionDef& fn = Function(name, where);
   FPParams params = ConvertArgs(fn, args, where);
   const FPValue result = Call(name, params, where, t);

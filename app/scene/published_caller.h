@@ -23,8 +23,7 @@ class PublishedCaller {
   // Converts JSON arguments by the function's declared types, then calls. The returned
   // line shows the call and its result, e.g. "GetChannelCount() = 2", with any int array
   // argument as the callee left it.
-  std::string CallFromJson(const std::string& name, const nlohmann::json& args, const std::string& where,
-                           TimeValue t = 0);
+  std::string CallFromJson(const std::string& name, const nlohmann::json& args, const std::string& where, TimeValue t = 0);
 
   // JSON arguments converted by the function's declared types, with the same checks and
   // messages as CallFromJson (argument count included). Int array arguments point into

@@ -6,16 +6,16 @@
 #include <set>
 
 #include "app/io/app_error.h"
-#include "app/scene/channel_lists.h"
 #include "app/io/frame_range.h"
-#include "app/scene/mask_painting.h"
-#include "app/scene/mesh_placement.h"
-#include "app/scene/mesh_builder.h"
-#include "app/scene/nearest_names.h"
 #include "app/io/obj_reader.h"
+#include "app/io/pc2_file.h"
+#include "app/scene/channel_lists.h"
+#include "app/scene/mask_painting.h"
+#include "app/scene/mesh_builder.h"
+#include "app/scene/mesh_placement.h"
+#include "app/scene/nearest_names.h"
 #include "app/scene/object_points.h"
 #include "app/scene/pc2_animation.h"
-#include "app/io/pc2_file.h"
 #include "app/scene/unread_settings.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"
@@ -57,8 +57,8 @@ const std::map<std::string, std::string>& ChannelProperties() {
 // Target options and the published setter each maps to.
 const std::map<std::string, std::string>& TargetSetters() {
   static const std::map<std::string, std::string> setters = {
-      {"name", "SetTargetName"},         {"enabled", "SetIsEnabled"}, {"multiplier", "SetProgTargetMultiplier"},
-      {"offset", "SetProgTargetOffset"}, {"cache", "SetCacheMe"},     {"morphMode", "SetLocalMorphMode"},
+      {"name", "SetTargetName"},         {"enabled", "SetIsEnabled"},     {"multiplier", "SetProgTargetMultiplier"},
+      {"offset", "SetProgTargetOffset"}, {"cache", "SetCacheMe"},         {"morphMode", "SetLocalMorphMode"},
       {"preload", "SetDoPreloadPC2"},    {"usePaint", "SetLocalUsePaint"}};
   return setters;
 }
@@ -67,8 +67,10 @@ void SelectTri(Mesh& mesh, const SelectionDescription& sel) {
   const int n = mesh.getNumVerts();
   mesh.vertSel.SetSize(n);
   for (int v : sel.vertices) mesh.vertSel.Set(v);
-  mesh.selLevel = sel.level == "vertex" ? MESH_VERTEX : sel.level == "face" ? MESH_FACE
-                : sel.level == "edge" ? MESH_EDGE : MESH_OBJECT;
+  mesh.selLevel = sel.level == "vertex" ? MESH_VERTEX
+                  : sel.level == "face" ? MESH_FACE
+                  : sel.level == "edge" ? MESH_EDGE
+                                        : MESH_OBJECT;
   mesh.faceSel.SetSize(mesh.getNumFaces());
   mesh.edgeSel.SetSize(3 * mesh.getNumFaces());
   for (int f = 0; f < mesh.getNumFaces(); ++f) {
@@ -91,8 +93,10 @@ void SelectPoly(MNMesh& mm, const SelectionDescription& sel) {
   std::vector<char> on(static_cast<size_t>(mm.VNum()), 0);
   for (int v : sel.vertices) on[static_cast<size_t>(v)] = 1;
   for (int v = 0; v < mm.VNum(); ++v) mm.v[v].SetFlag(MN_SEL, on[static_cast<size_t>(v)] != 0);
-  mm.selLevel = sel.level == "vertex" ? MNM_SL_VERTEX : sel.level == "face" ? MNM_SL_FACE
-              : sel.level == "edge" ? MNM_SL_EDGE : MNM_SL_OBJECT;
+  mm.selLevel = sel.level == "vertex" ? MNM_SL_VERTEX
+                : sel.level == "face" ? MNM_SL_FACE
+                : sel.level == "edge" ? MNM_SL_EDGE
+                                      : MNM_SL_OBJECT;
   for (int f = 0; f < mm.FNum(); ++f) {
     bool all = true;
     for (int k = 0; k < mm.f[f].Deg(); ++k) all = all && on[static_cast<size_t>(mm.f[f].vtx[k])];
@@ -115,8 +119,7 @@ class Builder {
 
   BuiltScene Run() {
     BuildNodes();
-    built_.sceneStartFrame =
-        description_.startFrame ? *description_.startFrame : FirstAnimatedFrame(built_.animationStarts);
+    built_.sceneStartFrame = description_.startFrame ? *description_.startFrame : FirstAnimatedFrame(built_.animationStarts);
     ApplyModifier();
     if (archive_) {
       RestoreArchivedModifier(*archive_, built_);
@@ -184,8 +187,8 @@ class Builder {
                "vertex " + std::to_string(n.selection->vertices[i]) + " does not exist (" + n.obj.string() + " has " +
                    std::to_string(count) + " vertices)");
       if (!n.selection->soft.empty() && static_cast<int>(n.selection->soft.size()) != count)
-        Fail(At(n.where + ".selection.soft"), "expected one weight per vertex: " + std::to_string(count) + ", not " +
-                                                  std::to_string(n.selection->soft.size()));
+        Fail(At(n.where + ".selection.soft"),
+             "expected one weight per vertex: " + std::to_string(count) + ", not " + std::to_string(n.selection->soft.size()));
     }
     Object* obj = nullptr;
     if (n.poly) {
@@ -207,8 +210,8 @@ class Builder {
       auto file = std::make_unique<PC2SampleFile>(*n.animation);
       const PC2Header& cache = file->Header();
       if (cache.numPoints != count)
-        Fail(n.animation->string(), "the animation has " + std::to_string(cache.numPoints) + " points but " +
-                                        n.obj.string() + " has " + std::to_string(count) + " vertices");
+        Fail(n.animation->string(), "the animation has " + std::to_string(cache.numPoints) + " points but " + n.obj.string() +
+                                        " has " + std::to_string(count) + " vertices");
       if (cache.numSamples < 1) Fail(n.animation->string(), "the animation holds no samples");
       CheckPC2SampleRate(cache.sampleRate, n.animation->string());
       built_.animationStarts.push_back(cache.startFrame);
@@ -251,8 +254,8 @@ class Builder {
     for (const ModifiedNode& m : built_.modified) {
       const int expected = vertexCounts_.at(m.name);
       if (count != expected)
-        Fail(At(where), what + " has " + std::to_string(count) + " vertices but '" + m.name + "' has " +
-                            std::to_string(expected));
+        Fail(At(where),
+             what + " has " + std::to_string(count) + " vertices but '" + m.name + "' has " + std::to_string(expected));
     }
   }
 
@@ -278,12 +281,10 @@ class Builder {
       const int position = static_cast<int>(t) + 1;
       // The modifier refuses a target without a word; a refused one would shift every
       // later channel.
-      if (!built_.modifier->TargetAt(channel, position))
-        Fail(At(target.where), "the modifier refused this target");
+      if (!built_.modifier->TargetAt(channel, position)) Fail(At(target.where), "the modifier refused this target");
       for (const auto& option : target.options.items()) {
         const std::string& setter = TargetSetters().at(option.key());
-        built_.ops->CallFromJson(setter, json::array({channel, position, option.value()}),
-                                 At(target.where + "." + option.key()));
+        built_.ops->CallFromJson(setter, json::array({channel, position, option.value()}), At(target.where + "." + option.key()));
       }
     }
     if (!c.name.empty())
@@ -310,8 +311,7 @@ class Builder {
       const auto property = ChannelProperties().find(s.name);
       if (property != ChannelProperties().end())
         built_.ops->CallFromJson(property->second, json::array({position + 1, s.value}), At(s.where));
-      else
-        built_.params->SetEntry(s.name, position, s.value, At(s.where));
+      else built_.params->SetEntry(s.name, position, s.value, At(s.where));
     }
   }
 
@@ -368,8 +368,8 @@ class Builder {
       const int v = limit[i].get<int>();
       for (const ModifiedNode& m : built_.modified)
         if (v > vertexCounts_.at(m.name))
-          Fail(where + "[" + std::to_string(i) + "]", "vertex " + std::to_string(v) + " is past the last vertex of '" +
-                                                          m.name + "' (" + std::to_string(vertexCounts_.at(m.name)) + ")");
+          Fail(where + "[" + std::to_string(i) + "]", "vertex " + std::to_string(v) + " is past the last vertex of '" + m.name +
+                                                          "' (" + std::to_string(vertexCounts_.at(m.name)) + ")");
       vertices.Append(v);
     }
     built_.ops->Call("SetLimitToArray", {FPValue::IntTabByRef(&vertices)}, where);

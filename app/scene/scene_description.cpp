@@ -149,8 +149,7 @@ std::vector<ParamSetting> ReadSettings(const Reader& r, const json& j, const std
 }
 
 TargetDescription ReadTarget(const Reader& r, const json& j, const std::string& where) {
-  r.CheckKeys(j, where,
-              {"node", "pc2", "name", "enabled", "multiplier", "offset", "cache", "morphMode", "preload", "usePaint"});
+  r.CheckKeys(j, where, {"node", "pc2", "name", "enabled", "multiplier", "offset", "cache", "morphMode", "preload", "usePaint"});
   TargetDescription t;
   t.where = where;
   const bool node = j.contains("node"), pc2 = j.contains("pc2");
@@ -197,7 +196,8 @@ StrokeDescription ReadStroke(const Reader& r, const json& j, const std::string& 
   if (!j.contains("points")) r.Fail(where, "a stroke needs 'points'");
   const json& points = r.Array(j["points"], where + ".points");
   if (points.empty()) r.Fail(where + ".points", "a stroke needs at least one brush position");
-  for (size_t i = 0; i < points.size(); ++i) s.points.push_back(r.Vector(points[i], where + ".points[" + std::to_string(i) + "]"));
+  for (size_t i = 0; i < points.size(); ++i)
+    s.points.push_back(r.Vector(points[i], where + ".points[" + std::to_string(i) + "]"));
   if (j.contains("radius")) {
     s.radius = r.Float(j["radius"], where + ".radius");
     if (!(s.radius > 0.0f)) r.Fail(where + ".radius", "the brush radius must be positive");
@@ -264,7 +264,8 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
   if (!mod.contains("nodes")) r.Fail("modifier", "the modifier needs 'nodes' to sit on");
   const json& on = r.Array(mod["nodes"], "modifier.nodes");
   if (on.empty()) r.Fail("modifier.nodes", "the modifier needs at least one node");
-  for (size_t i = 0; i < on.size(); ++i) description.modifierNodes.push_back(r.String(on[i], "modifier.nodes[" + std::to_string(i) + "]"));
+  for (size_t i = 0; i < on.size(); ++i)
+    description.modifierNodes.push_back(r.String(on[i], "modifier.nodes[" + std::to_string(i) + "]"));
   if (mod.contains("parameters")) description.parameters = ReadSettings(r, mod["parameters"], "modifier.parameters");
   if (mod.contains("referencePose")) {
     const json& pose = mod["referencePose"];
@@ -285,7 +286,8 @@ SceneDescription ParseSceneText(const std::string& text, const fs::path& path) {
   }
   if (root.contains("paint")) {
     const json& paint = r.Array(root["paint"], "paint");
-    for (size_t i = 0; i < paint.size(); ++i) description.paint.push_back(ReadPaint(r, paint[i], "paint[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < paint.size(); ++i)
+      description.paint.push_back(ReadPaint(r, paint[i], "paint[" + std::to_string(i) + "]"));
   }
   if (root.contains("calls")) {
     const json& calls = r.Array(root["calls"], "calls");

@@ -23,8 +23,8 @@ struct SelectionDescription {
 struct NodeDescription {
   std::string name;
   std::filesystem::path obj;
-  std::optional<PolyMeshData> mesh;  // given in memory instead of read from obj
-  bool poly = false;  // a polygon-mesh object instead of a triangle mesh
+  std::optional<PolyMeshData> mesh;                // given in memory instead of read from obj
+  bool poly = false;                               // a polygon-mesh object instead of a triangle mesh
   std::optional<std::filesystem::path> animation;  // PC2 below the modifier
   std::optional<Matrix3> transform;
   std::optional<SelectionDescription> selection;
@@ -41,9 +41,9 @@ struct ParamSetting {
 };
 
 struct TargetDescription {
-  std::string node;                 // a scene node, or
-  std::filesystem::path pc2;        // a point-cache file
-  nlohmann::json options;           // name, enabled, multiplier, offset, cache, morphMode, preload
+  std::string node;           // a scene node, or
+  std::filesystem::path pc2;  // a point-cache file
+  nlohmann::json options;     // name, enabled, multiplier, offset, cache, morphMode, preload
   std::string where;
 };
 

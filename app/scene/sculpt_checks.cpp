@@ -24,9 +24,9 @@ void CheckSculptFaces(const PolyMeshData& node, const std::string& nodeName, con
   int sculptAt = 0, nodeAt = 0;
   for (int f = 0; f < node.NumFaces(); ++f) {
     const int size = node.faceSizes[f];
-    const bool same = sculpt.faceSizes[f] == size &&
-                      std::equal(node.cornerVerts.begin() + nodeAt, node.cornerVerts.begin() + nodeAt + size,
-                                 sculpt.cornerVerts.begin() + sculptAt);
+    const bool same =
+        sculpt.faceSizes[f] == size && std::equal(node.cornerVerts.begin() + nodeAt, node.cornerVerts.begin() + nodeAt + size,
+                                                  sculpt.cornerVerts.begin() + sculptAt);
     if (!same && differ++ == 0) {
       firstFace = f;
       firstCorner = sculptAt;

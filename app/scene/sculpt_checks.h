@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "app/scene/mesh_placement.h"
 #include "app/io/poly_mesh_data.h"
+#include "app/scene/mesh_placement.h"
 
 // Throws AppError when the sculpt has faces and they are not the node's: another face count,
 // or faces with other corners or corners in another order (how many, and the first one).

@@ -18,8 +18,14 @@ struct Call {
 class Scanner {
  public:
   explicit Scanner(const std::wstring& s) : s_(s) {}
-  bool AtEnd() { SkipSpace(); return pos_ >= s_.size(); }
-  bool AtSeparator() { SkipSpace(); return pos_ < s_.size() && s_[pos_] == L';'; }
+  bool AtEnd() {
+    SkipSpace();
+    return pos_ >= s_.size();
+  }
+  bool AtSeparator() {
+    SkipSpace();
+    return pos_ < s_.size() && s_[pos_] == L';';
+  }
   void Skip() { ++pos_; }
   // A string literal with backslash escapes, or a bare word up to a space, ';' or ':'.
   std::wstring Token(bool* wasString = nullptr) {
@@ -44,12 +50,17 @@ class Scanner {
     return out;
   }
   bool TakeColon() {
-    if (pos_ < s_.size() && s_[pos_] == L':') { ++pos_; return true; }
+    if (pos_ < s_.size() && s_[pos_] == L':') {
+      ++pos_;
+      return true;
+    }
     return false;
   }
 
  private:
-  void SkipSpace() { while (pos_ < s_.size() && std::iswspace(s_[pos_])) ++pos_; }
+  void SkipSpace() {
+    while (pos_ < s_.size() && std::iswspace(s_[pos_])) ++pos_;
+  }
   const std::wstring& s_;
   size_t pos_ = 0;
 };
@@ -58,10 +69,16 @@ std::vector<Call> ParseCalls(const std::wstring& text) {
   std::vector<Call> calls;
   Scanner sc(text);
   while (!sc.AtEnd()) {
-    if (sc.AtSeparator()) { sc.Skip(); continue; }
+    if (sc.AtSeparator()) {
+      sc.Skip();
+      continue;
+    }
     Call call;
     call.callee = sc.Token();
-    if (call.callee.empty()) { sc.Skip(); continue; }  // stray character
+    if (call.callee.empty()) {
+      sc.Skip();
+      continue;
+    }  // stray character
     while (!sc.AtEnd() && !sc.AtSeparator()) {
       bool isString = false;
       std::wstring word = sc.Token(&isString);

@@ -11,10 +11,10 @@
 #include <string>
 
 struct ScriptMessage {
-  std::string severity;  // "error", "warning", "message" or "script"
-  std::string text;      // the feedback text, a message box's "TITLE: TEXT", or the statement
-  int channel = -1;      // 0-based channel position, -1 when the statement names none
-  int target = -1;       // 0-based target position in the channel's enabled list, or -1
+  std::string severity;       // "error", "warning", "message" or "script"
+  std::string text;           // the feedback text, a message box's "TITLE: TEXT", or the statement
+  int channel = -1;           // 0-based channel position, -1 when the statement names none
+  int target = -1;            // 0-based target position in the channel's enabled list, or -1
   std::string channelColour;  // set when the statement also marks the channel ("red")
 
   bool operator==(const ScriptMessage&) const = default;

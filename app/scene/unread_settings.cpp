@@ -37,7 +37,8 @@ class EffectiveValues {
     return def->type == TYPE_FLOAT ? def->defaultFloat : def->defaultInt;
   }
   static bool IsDefault(const std::string& name, const json& value) {
-    return value.is_number() ? value.get<double>() == Default(name) : value.is_boolean() && (value.get<bool>() ? 1.0 : 0.0) == Default(name);
+    return value.is_number() ? value.get<double>() == Default(name)
+                             : value.is_boolean() && (value.get<bool>() ? 1.0 : 0.0) == Default(name);
   }
 
  private:
@@ -62,7 +63,9 @@ ChannelFacts FactsOf(const ChannelDescription& c) {
 // A reason a setting is not read, or nullopt when it is.
 using Rule = std::function<std::optional<std::string>(const EffectiveValues&, size_t channel, const ChannelFacts&)>;
 
-std::optional<std::string> Unless(bool read, const char* reason) { return read ? std::nullopt : std::optional<std::string>(reason); }
+std::optional<std::string> Unless(bool read, const char* reason) {
+  return read ? std::nullopt : std::optional<std::string>(reason);
+}
 
 const std::vector<std::pair<std::string, Rule>>& Rules() {
   static const std::vector<std::pair<std::string, Rule>> rules = {
@@ -70,16 +73,22 @@ const std::vector<std::pair<std::string, Rule>>& Rules() {
       {"UsePreviousDeformation", [](auto&, size_t, auto&) { return Unless(false, "the evaluation only traces it"); }},
       {"UseInterpolation", [](auto&, size_t, auto&) { return Unless(false, "the evaluation only traces it"); }},
       {"InterpolationType",
-       [](auto&, size_t, const ChannelFacts& f) { return Unless(f.enabledTargets >= 2, "only a channel with two or more targets interpolates"); }},
+       [](auto&, size_t, const ChannelFacts& f) {
+         return Unless(f.enabledTargets >= 2, "only a channel with two or more targets interpolates");
+       }},
       {"MaskTargetToBase",
-       [](auto&, size_t, const ChannelFacts& f) { return Unless(f.enabledTargets >= 2, "only a channel with two or more targets reads it"); }},
+       [](auto&, size_t, const ChannelFacts& f) {
+         return Unless(f.enabledTargets >= 2, "only a channel with two or more targets reads it");
+       }},
       {"HermiteTension",
        [](const EffectiveValues& v, size_t c, const ChannelFacts& f) {
-         return Unless(f.enabledTargets >= 2 && v.OfChannel(c, "InterpolationType") == 2, "only Hermite interpolation (InterpolationType 2) of two or more targets reads it");
+         return Unless(f.enabledTargets >= 2 && v.OfChannel(c, "InterpolationType") == 2,
+                       "only Hermite interpolation (InterpolationType 2) of two or more targets reads it");
        }},
       {"HermiteBias",
        [](const EffectiveValues& v, size_t c, const ChannelFacts& f) {
-         return Unless(f.enabledTargets >= 2 && v.OfChannel(c, "InterpolationType") == 2, "only Hermite interpolation (InterpolationType 2) of two or more targets reads it");
+         return Unless(f.enabledTargets >= 2 && v.OfChannel(c, "InterpolationType") == 2,
+                       "only Hermite interpolation (InterpolationType 2) of two or more targets reads it");
        }},
       {"ProgressionCurve",
        [](auto&, size_t, const ChannelFacts& f) {
@@ -90,19 +99,28 @@ const std::vector<std::pair<std::string, Rule>>& Rules() {
          return Unless(f.enabledTargets >= 2 || f.pointCache, "a channel with one target reads it only for a point-cache target");
        }},
       {"UVDominance",
-       [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "MorphType") != 0, "an object-space channel (MorphType 0) uses no frames"); }},
+       [](const EffectiveValues& v, size_t c, auto&) {
+         return Unless(v.OfChannel(c, "MorphType") != 0, "an object-space channel (MorphType 0) uses no frames");
+       }},
       {"MorphMode",
-       [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "MorphType") != 0, "an object-space channel (MorphType 0) uses no frames"); }},
-      {"WhichMap", [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "UseMap") != 0, "UseMap is 0"); }},
-      {"WhichChannel", [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "UseMap") != 0, "UseMap is 0"); }},
-      {"ClampMap", [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "UseMap") != 0, "UseMap is 0"); }},
+       [](const EffectiveValues& v, size_t c, auto&) {
+         return Unless(v.OfChannel(c, "MorphType") != 0, "an object-space channel (MorphType 0) uses no frames");
+       }},
+      {"WhichMap",
+       [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "UseMap") != 0, "UseMap is 0"); }},
+      {"WhichChannel",
+       [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "UseMap") != 0, "UseMap is 0"); }},
+      {"ClampMap",
+       [](const EffectiveValues& v, size_t c, auto&) { return Unless(v.OfChannel(c, "UseMap") != 0, "UseMap is 0"); }},
       {"UpVector",
        [](const EffectiveValues& v, size_t, auto&) {
          const double a = v.Global("SurfaceAlgorithm");
          return Unless(a < 0 || a > 4, "only SurfaceAlgorithm 5 (EdgeClosestToUp) reads it");
        }},
-      {"MorphBlurSteps", [](const EffectiveValues& v, size_t, auto&) { return Unless(v.Global("DoMorphBlur") != 0, "DoMorphBlur is 0"); }},
-      {"MorphBlurMult", [](const EffectiveValues& v, size_t, auto&) { return Unless(v.Global("DoMorphBlur") != 0, "DoMorphBlur is 0"); }},
+      {"MorphBlurSteps",
+       [](const EffectiveValues& v, size_t, auto&) { return Unless(v.Global("DoMorphBlur") != 0, "DoMorphBlur is 0"); }},
+      {"MorphBlurMult",
+       [](const EffectiveValues& v, size_t, auto&) { return Unless(v.Global("DoMorphBlur") != 0, "DoMorphBlur is 0"); }},
   };
   return rules;
 }
@@ -134,7 +152,8 @@ std::vector<std::string> UnreadSettingWarnings(const SceneDescription& d) {
           if (const auto reason = (*rule)(values, c, facts[c]))
             out.push_back(Warning(d, p.where + "[" + std::to_string(c) + "]", p.name, *reason));
     } else if (!EffectiveValues::IsDefault(p.name, p.value)) {
-      if (const auto reason = (*rule)(values, 0, facts.empty() ? ChannelFacts{} : facts[0])) out.push_back(Warning(d, p.where, p.name, *reason));
+      if (const auto reason = (*rule)(values, 0, facts.empty() ? ChannelFacts{} : facts[0]))
+        out.push_back(Warning(d, p.where, p.name, *reason));
     }
   }
   for (size_t c = 0; c < d.channels.size(); ++c) {

@@ -18,7 +18,8 @@ namespace {
 std::vector<Point3> Offsets(int n) {
   std::vector<Point3> d;
   for (int v = 0; v < n; ++v)
-    d.push_back({0.125f * static_cast<float>(v % 3), -0.5f + 0.25f * static_cast<float>(v % 2), 0.125f * static_cast<float>(v % 5)});
+    d.push_back(
+        {0.125f * static_cast<float>(v % 3), -0.5f + 0.25f * static_cast<float>(v % 2), 0.125f * static_cast<float>(v % 5)});
   return d;
 }
 
@@ -63,9 +64,9 @@ class CliBake : public CliSceneTest {
     WriteScene({{"nodes", json::array({{{"name", "cyl"}, {"obj", "cyl.obj"}, {"animation", {{"pc2", "rigid.pc2"}}}},
                                        {{"name", "sculpt"}, {"obj", "sculpt.obj"}}})},
                 {"modifier", {{"nodes", json::array({"cyl"})}}},
-                {"channels", json::array({{{"name", "sculpt"},
-                                           {"targets", json::array({{{"node", "sculpt"}}})},
-                                           {"settings", {{"MorphType", 1}}}}})},
+                {"channels",
+                 json::array(
+                     {{{"name", "sculpt"}, {"targets", json::array({{{"node", "sculpt"}}})}, {"settings", {{"MorphType", 1}}}}})},
                 {"frames", {{"start", 0}, {"end", frames - 1}}}});
   }
   std::vector<Point3> base, sculpt;

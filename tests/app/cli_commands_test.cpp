@@ -31,14 +31,16 @@ TEST(ParamMeanings, OnlyValuesOutsideTheValidOnesGetANote) {
   };
   const Case cases[] = {
       {"MorphType", 1, nullptr},
-      {"MorphType", 7, "MorphType 7 is not one of its values (0 object space, 1 surface space): any other non-zero value acts as 1 "
-                        "only while some channel has MorphType 1; otherwise the deformed mesh's frames are not built and "
-                        "the offsets are not carried by them"},
+      {"MorphType", 7,
+       "MorphType 7 is not one of its values (0 object space, 1 surface space): any other non-zero value acts as 1 "
+       "only while some channel has MorphType 1; otherwise the deformed mesh's frames are not built and "
+       "the offsets are not carried by them"},
       {"UseReferenceSelection", -1, nullptr},
       {"SurfaceAlgorithm", 5, nullptr},
-      {"SurfaceAlgorithm", 6, "SurfaceAlgorithm 6 is not one of its values (0 MapGradient (needs UVs), 1 FirstFaceEdge, "
-                              "2 IndexGradient, 3 MapGradientRaw (needs UVs), 4 WeightedEdgeBlend, 5 EdgeClosestToUp): "
-                              "any other value acts as 5"},
+      {"SurfaceAlgorithm", 6,
+       "SurfaceAlgorithm 6 is not one of its values (0 MapGradient (needs UVs), 1 FirstFaceEdge, "
+       "2 IndexGradient, 3 MapGradientRaw (needs UVs), 4 WeightedEdgeBlend, 5 EdgeClosestToUp): "
+       "any other value acts as 5"},
       {"WhichMap", 0, nullptr},
       {"WhichMap", 99, nullptr},
       {"WhichMap", 100, "WhichMap 100 is outside 0..99"},
@@ -75,13 +77,14 @@ class CliCommands : public CliSceneTest {
     anim.points.insert(anim.points.end(), turned.begin(), turned.end());
     WritePC2("turn.pc2", anim);
     WritePC2("shape.pc2", {.numPoints = grid.NumVerts(), .numSamples = 1, .points = target});
-    CliSceneTest::WriteScene({{"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}, {"animation", {{"pc2", "turn.pc2"}}}},
-                                                     {{"name", "target"}, {"obj", "target.obj"}},
-                                                     {{"name", "same"}, {"obj", "grid.obj"}}})},
-                              {"modifier", {{"nodes", json::array({"grid"})}, {"parameters", modifierParameters}}},
-                              {"channels", channels},
-                              {"calls", calls},
-                              {"frames", {{"start", 0}, {"end", 1}}}});
+    CliSceneTest::WriteScene(
+        {{"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}, {"animation", {{"pc2", "turn.pc2"}}}},
+                                {{"name", "target"}, {"obj", "target.obj"}},
+                                {{"name", "same"}, {"obj", "grid.obj"}}})},
+         {"modifier", {{"nodes", json::array({"grid"})}, {"parameters", modifierParameters}}},
+         {"channels", channels},
+         {"calls", calls},
+         {"frames", {{"start", 0}, {"end", 1}}}});
   }
   static json Channel(const std::string& node, int morphType) {
     return {{"targets", json::array({{{"node", node}}})}, {"settings", {{"MorphType", morphType}}}};
@@ -94,8 +97,10 @@ TEST_F(CliCommands, VersionAndUnknownCommands) {
   EXPECT_EQ(version.out, "kelvane 0.1\n");
   const CliResult near = Run({"bkae", "scene.json"});
   EXPECT_EQ(near.exitCode, 2);
-  EXPECT_EQ(near.err.rfind("kelvane: unknown command 'bkae' (did you mean bake?); the commands are bake, view, inspect, params, functions", 0),
-            0u)
+  EXPECT_EQ(
+      near.err.rfind(
+          "kelvane: unknown command 'bkae' (did you mean bake?); the commands are bake, view, inspect, params, functions", 0),
+      0u)
       << near.err;
   const CliResult far = Run({"frobnicate"});
   EXPECT_EQ(far.exitCode, 2);
@@ -139,15 +144,17 @@ TEST_F(CliCommands, AModifierErrorWritesTheOutputsAndExitsWithThree) {
   WriteScene({{"SurfaceAlgorithm", 0}}, json::array({Channel("target", 1)}), json::array(), /*uvs=*/false);
   const CliResult r = Run({"bake", "scene.json", "--pc2", "out.pc2", "-q"});
   EXPECT_EQ(r.exitCode, 3) << r.err;
-  EXPECT_EQ(r.err, "kelvane: error: Reference Mesh Mapping Channel Invalid (surface algoritm uses mapping coordinates (2 times)\n");
+  EXPECT_EQ(r.err,
+            "kelvane: error: Reference Mesh Mapping Channel Invalid (surface algoritm uses mapping coordinates (2 times)\n");
   EXPECT_EQ(ReadPC2("out.pc2").numSamples, 2);
   // A warning alone keeps 0: a point cache whose file went away cannot preload.
   WriteScene(json::object(), json::array({{{"targets", json::array({{{"pc2", "shape.pc2"}}})}}}),
              json::array({{{"function", "setPC2filename"}, {"args", {1, 1, "gone.pc2"}}}}));
   const CliResult warned = Run({"bake", "scene.json", "--pc2", "out.pc2", "-q"});
   EXPECT_EQ(warned.exitCode, 0) << warned.err;
-  EXPECT_EQ(warned.err,
-            "kelvane: warning: channel 0: Pointcache could not preload (2 times)\nkelvane: warning: channel 0: marked red (2 times)\n");
+  EXPECT_EQ(
+      warned.err,
+      "kelvane: warning: channel 0: Pointcache could not preload (2 times)\nkelvane: warning: channel 0: marked red (2 times)\n");
 }
 
 }  // namespace

@@ -97,88 +97,201 @@ TEST_F(CliErrors, EachBadInputGivesOneLineAnExitCodeAndNoOutput) {
   };
   const std::vector<Case> cases = {
       {"missing scene", nullptr, "", {"--start", "0"}, "kelvane: cannot read missing.json: no such file"},
-      {"malformed json", nullptr, "{\n  \"nodes\": [\n    {\"name\": \"base\",, }\n  ]\n}\n", {},
+      {"malformed json",
+       nullptr,
+       "{\n  \"nodes\": [\n    {\"name\": \"base\",, }\n  ]\n}\n",
+       {},
        "kelvane: scene.json:3:21: malformed JSON: syntax error"},
-      {"unknown parameter", [](json& s) { s["modifier"]["parameters"] = {{"SurfaceAlgoritm", 4}}; }, "", {},
+      {"unknown parameter",
+       [](json& s) {
+         s["modifier"]["parameters"] = {{"SurfaceAlgoritm", 4}};
+       },
+       "",
+       {},
        "kelvane: modifier.parameters.SurfaceAlgoritm: unknown parameter 'SurfaceAlgoritm' (did you mean SurfaceAlgorithm?)"},
-      {"unknown channel setting", [](json& s) { s["channels"][0]["settings"] = {{"Weightlist", 1}}; }, "", {},
+      {"unknown channel setting",
+       [](json& s) {
+         s["channels"][0]["settings"] = {{"Weightlist", 1}};
+       },
+       "",
+       {},
        "unknown parameter 'Weightlist' (did you mean WeightList?)"},
-      {"unknown function", [](json& s) { s["calls"] = json::array({{{"function", "GetChanelCount"}}}); }, "", {},
+      {"unknown function",
+       [](json& s) {
+         s["calls"] = json::array({{{"function", "GetChanelCount"}}});
+       },
+       "",
+       {},
        "calls[0]: unknown function 'GetChanelCount' (did you mean GetChannelCount"},
-      {"wrong argument type", [](json& s) { s["calls"] = json::array({{{"function", "SetChannelName"}, {"args", {1, 2}}}}); },
-       "", {}, "calls[0]: argument 'name' must be a string"},
-      {"wrong argument count", [](json& s) { s["calls"] = json::array({{{"function", "GetChannelName"}, {"args", json::array()}}}); },
-       "", {}, "calls[0]: GetChannelName takes 1 argument (GetChannelName(whichChannel: int)), got 0"},
-      {"unknown node argument", [](json& s) { s["calls"] = json::array({{{"function", "AddMorphTarget"}, {"args", {"targt", 2}}}}); },
-       "", {}, "argument 'target': no node named 'targt' (did you mean target?)"},
+      {"wrong argument type",
+       [](json& s) {
+         s["calls"] = json::array({{{"function", "SetChannelName"}, {"args", {1, 2}}}});
+       },
+       "",
+       {},
+       "calls[0]: argument 'name' must be a string"},
+      {"wrong argument count",
+       [](json& s) {
+         s["calls"] = json::array({{{"function", "GetChannelName"}, {"args", json::array()}}});
+       },
+       "",
+       {},
+       "calls[0]: GetChannelName takes 1 argument (GetChannelName(whichChannel: int)), got 0"},
+      {"unknown node argument",
+       [](json& s) {
+         s["calls"] = json::array({{{"function", "AddMorphTarget"}, {"args", {"targt", 2}}}});
+       },
+       "",
+       {},
+       "argument 'target': no node named 'targt' (did you mean target?)"},
       {"missing obj", [](json& s) { s["nodes"][1]["obj"] = "nothere.obj"; }, "", {}, "nothere.obj: no such file"},
-      {"target vertex count", [](json& s) { s["nodes"][1]["obj"] = "small.obj"; }, "", {},
+      {"target vertex count",
+       [](json& s) { s["nodes"][1]["obj"] = "small.obj"; },
+       "",
+       {},
        "channels[0].targets[0]: target node 'target' has 4 vertices but 'base' has 9"},
-      {"animation vertex count", [](json& s) { s["nodes"][0]["animation"] = {{"pc2", "four.pc2"}}; }, "", {},
+      {"animation vertex count",
+       [](json& s) {
+         s["nodes"][0]["animation"] = {{"pc2", "four.pc2"}};
+       },
+       "",
+       {},
        "four.pc2: the animation has 4 points but"},
-      {"pc2 target vertex count", [](json& s) { s["channels"][0]["targets"] = json::array({{{"pc2", "four.pc2"}}}); }, "", {},
+      {"pc2 target vertex count",
+       [](json& s) {
+         s["channels"][0]["targets"] = json::array({{{"pc2", "four.pc2"}}});
+       },
+       "",
+       {},
        "the point cache"},
-      {"truncated pc2", [](json& s) { s["channels"][0]["targets"] = json::array({{{"pc2", "cut.pc2"}}}); }, "", {},
+      {"truncated pc2",
+       [](json& s) {
+         s["channels"][0]["targets"] = json::array({{{"pc2", "cut.pc2"}}});
+       },
+       "",
+       {},
        "cut.pc2: truncated PC2 file"},
-      {"empty frame range", nullptr, "", {"--start", "5", "--end", "2"},
+      {"empty frame range",
+       nullptr,
+       "",
+       {"--start", "5", "--end", "2"},
        "kelvane: empty frame range: the end frame 2 is before the start frame 5"},
-      {"unknown modifier node", [](json& s) { s["modifier"]["nodes"] = {"bse"}; }, "", {},
+      {"unknown modifier node",
+       [](json& s) { s["modifier"]["nodes"] = {"bse"}; },
+       "",
+       {},
        "modifier.nodes[0]: no node named 'bse' (did you mean base?)"},
-      {"unknown key", [](json& s) { s["nodes"][0]["trasform"] = json::object(); }, "", {},
+      {"unknown key",
+       [](json& s) { s["nodes"][0]["trasform"] = json::object(); },
+       "",
+       {},
        "nodes[0]: unknown key 'trasform' (did you mean transform?)"},
-      {"keys on a non-animatable list", [](json& s) { s["channels"][0]["settings"] = {{"MorphType", {{"keys", {{0, 1}}}}}}; }, "", {},
+      {"keys on a non-animatable list",
+       [](json& s) {
+         s["channels"][0]["settings"] = {{"MorphType", {{"keys", {{0, 1}}}}}};
+       },
+       "",
+       {},
        "MorphType is not animatable"},
-      {"number beyond double", nullptr, WithText(GoodScene(), "\"end\":2", "\"end\":1e400"), {},
+      {"number beyond double",
+       nullptr,
+       WithText(GoodScene(), "\"end\":2", "\"end\":1e400"),
+       {},
        "kelvane: scene.json:1:63: malformed JSON: number overflow parsing '1e400'"},
-      {"args nested a million deep", nullptr, WithText(DeepCall(), "\"args\":[]", "\"args\":[" + Nested(1000000) + "]"), {},
+      {"args nested a million deep",
+       nullptr,
+       WithText(DeepCall(), "\"args\":[]", "\"args\":[" + Nested(1000000) + "]"),
+       {},
        "JSON nested deeper than 100 levels"},
-      {"settings nested too deep", nullptr, WithText(DeepSetting(), "\"WeightList\":0", "\"WeightList\":" + Nested(101)),
-       {}, "JSON nested deeper than 100 levels"},
-      {"frame range past int ticks", nullptr, "", {"--start", "0", "--end", "2147483647"},
+      {"settings nested too deep",
+       nullptr,
+       WithText(DeepSetting(), "\"WeightList\":0", "\"WeightList\":" + Nested(101)),
+       {},
+       "JSON nested deeper than 100 levels"},
+      {"frame range past int ticks",
+       nullptr,
+       "",
+       {"--start", "0", "--end", "2147483647"},
        "kelvane: frame 2147483647 is outside the frames a bake can reach (-13421772 to 13421772)"},
-      {"whole int frame range", nullptr, "", {"--start", "-2147483648", "--end", "2147483647"},
+      {"whole int frame range",
+       nullptr,
+       "",
+       {"--start", "-2147483648", "--end", "2147483647"},
        "kelvane: frame -2147483648 is outside the frames a bake can reach"},
-      {"first frame without a time", nullptr, "", {"--start", "13421773", "--end", "13421773"},
+      {"first frame without a time",
+       nullptr,
+       "",
+       {"--start", "13421773", "--end", "13421773"},
        "kelvane: frame 13421773 is outside the frames a bake can reach"},
-      {"too many frames", nullptr, "", {"--start", "-1000000", "--end", "1000000"},
+      {"too many frames",
+       nullptr,
+       "",
+       {"--start", "-1000000", "--end", "1000000"},
        "kelvane: the frame range -1000000 to 1000000 holds 2000001 frames; a bake holds at most 1000000"},
       {"animation starting at 3e38",
        [](json& s) {
          s.erase("frames");
          s["nodes"][0]["animation"] = {{"pc2", "far.pc2"}};
        },
-       "", {}, "kelvane: the longest animation ends at frame 3e+38, beyond the last frame a bake can reach (13421772)"},
+       "",
+       {},
+       "kelvane: the longest animation ends at frame 3e+38, beyond the last frame a bake can reach (13421772)"},
       {"animation at sample rate 1e30",
        [](json& s) {
          s.erase("frames");
          s["nodes"][0]["animation"] = {{"pc2", "slow.pc2"}};
        },
-       "", {}, "kelvane: the longest animation ends at frame 1e+30"},
+       "",
+       {},
+       "kelvane: the longest animation ends at frame 1e+30"},
       {"target is the modifier's node",
        [](json& s) {
-         s["channels"] = json::array({{{"targets", json::array({{{"node", "base"}}})}},
-                                      {{"targets", json::array({{{"node", "target"}}})}}});
+         s["channels"] =
+             json::array({{{"targets", json::array({{{"node", "base"}}})}}, {{"targets", json::array({{{"node", "target"}}})}}});
        },
-       "", {}, "channels[0].targets[0].node: 'base' carries the modifier itself and cannot be its target"},
-      {"obj coordinate nan", [](json& s) { s["nodes"][0]["obj"] = "v_0.obj"; }, "", {},
+       "",
+       {},
+       "channels[0].targets[0].node: 'base' carries the modifier itself and cannot be its target"},
+      {"obj coordinate nan",
+       [](json& s) { s["nodes"][0]["obj"] = "v_0.obj"; },
+       "",
+       {},
        "kelvane: v_0.obj:3: coordinate 'nan' is not finite"},
-      {"obj coordinate inf", [](json& s) { s["nodes"][0]["obj"] = "v_1.obj"; }, "", {},
+      {"obj coordinate inf",
+       [](json& s) { s["nodes"][0]["obj"] = "v_1.obj"; },
+       "",
+       {},
        "kelvane: v_1.obj:3: coordinate 'inf' is not finite"},
-      {"obj coordinate garbage", [](json& s) { s["nodes"][0]["obj"] = "v_2.obj"; }, "", {},
+      {"obj coordinate garbage",
+       [](json& s) { s["nodes"][0]["obj"] = "v_2.obj"; },
+       "",
+       {},
        "kelvane: v_2.obj:3: coordinate 'garbage' is not a number"},
-      {"obj vertex of two coordinates", [](json& s) { s["nodes"][0]["obj"] = "v_3.obj"; }, "", {},
+      {"obj vertex of two coordinates",
+       [](json& s) { s["nodes"][0]["obj"] = "v_3.obj"; },
+       "",
+       {},
        "kelvane: v_3.obj:3: a vertex needs three coordinates, this one has 2"},
-      {"obj index past 2^32", [](json& s) { s["nodes"][0]["obj"] = "f_4.obj"; }, "", {},
+      {"obj index past 2^32",
+       [](json& s) { s["nodes"][0]["obj"] = "f_4.obj"; },
+       "",
+       {},
        "kelvane: f_4.obj:3: a face names vertex 4294967297 but 2 are defined before it"},
-      {"obj index past int64", [](json& s) { s["nodes"][0]["obj"] = "f_5.obj"; }, "", {},
+      {"obj index past int64",
+       [](json& s) { s["nodes"][0]["obj"] = "f_5.obj"; },
+       "",
+       {},
        "kelvane: f_5.obj:3: vertex index '99999999999999999999' does not fit"},
-      {"obj face of two corners", [](json& s) { s["nodes"][0]["obj"] = "f_6.obj"; }, "", {},
+      {"obj face of two corners",
+       [](json& s) { s["nodes"][0]["obj"] = "f_6.obj"; },
+       "",
+       {},
        "kelvane: f_6.obj:3: a face needs three corners, this one has 2"},
       {"missing archive", nullptr, "", {"--load", "nothere.kvs"}, "kelvane: cannot read nothere.kvs: no such file"},
       {"corrupt archive", nullptr, "", {"--load", "nine.pc2"}, "nine.pc2: not a valid kelvane archive"},
   };
   WriteInputs();
-  std::vector<std::string> inputs = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2",
+  std::vector<std::string> inputs = {"base.obj", "target.obj", "small.obj", "four.pc2",  "nine.pc2",
                                      "cut.pc2",  "far.pc2",    "slow.pc2",  "scene.json"};
   for (const auto& bad : BadObjs()) inputs.push_back(bad.first);
   const auto inputBytes = [&] {
@@ -193,8 +306,10 @@ TEST_F(CliErrors, EachBadInputGivesOneLineAnExitCodeAndNoOutput) {
     if (c.edit) c.edit(scene);
     if (c.sceneText.empty()) WriteScene(scene);
     else WriteText("scene.json", c.sceneText);
-    std::vector<std::string> args = {"bake", c.name == std::string("missing scene") ? "missing.json" : "scene.json",
-                                     "--pc2", "out/out.pc2", "--obj", "out/f_####.obj", "--save", "out/mod.kvs"};
+    std::vector<std::string> args = {"bake",   c.name == std::string("missing scene") ? "missing.json" : "scene.json",
+                                     "--pc2",  "out/out.pc2",
+                                     "--obj",  "out/f_####.obj",
+                                     "--save", "out/mod.kvs"};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     const CliResult r = Run(args);
     EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
@@ -240,8 +355,9 @@ TEST_F(CliErrors, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeTheBake) {
     }
     EXPECT_EQ(r.exitCode, 1) << c.args[1] << ": " << r.err;
     EXPECT_EQ(r.err, c.message + "\n");
-    std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj", "four.pc2",        "nine.pc2",        "cut.pc2",
-                                     "far.pc2",  "slow.pc2",   "scene.json", "target_0000.obj", "target_0001.obj", "target_0002.obj"};
+    std::vector<std::string> keep = {"base.obj",   "target.obj",      "small.obj",       "four.pc2",
+                                     "nine.pc2",   "cut.pc2",         "far.pc2",         "slow.pc2",
+                                     "scene.json", "target_0000.obj", "target_0001.obj", "target_0002.obj"};
     for (const auto& bad : BadObjs()) keep.push_back(bad.first);
     EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << c.args[1] << ": a file was written";
   }
@@ -262,7 +378,7 @@ TEST_F(CliErrors, AFailedOutputLeavesEveryEarlierOutputAsItWas) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("kelvane: cannot write blocked/f_0000.obj: "), std::string::npos) << r.err;
   EXPECT_EQ(ReadText("out.pc2"), good);
-  std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj", "four.pc2", "nine.pc2", "cut.pc2",
+  std::vector<std::string> keep = {"base.obj", "target.obj", "small.obj",  "four.pc2", "nine.pc2", "cut.pc2",
                                    "far.pc2",  "slow.pc2",   "scene.json", "out.pc2",  "blocked"};
   for (const auto& bad : BadObjs()) keep.push_back(bad.first);
   EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << "a temporary was left";
@@ -282,8 +398,7 @@ TEST_F(CliErrors, AnAnimationFarOffBakesWhenTheEndFrameIsGiven) {
     const PointCacheData out = ReadPC2("out.pc2");
     EXPECT_EQ(out.numSamples, 3);
     const std::vector<Point3> first = GridMesh(3, 3).positions;
-    for (int f = 0; f < 3; ++f)
-      EXPECT_EQ(std::vector<Point3>(out.Sample(f), out.Sample(f) + 9), first) << pc2 << " frame " << f;
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(std::vector<Point3>(out.Sample(f), out.Sample(f) + 9), first) << pc2 << " frame " << f;
   }
 }
 
@@ -304,7 +419,8 @@ TEST_F(CliErrors, ParserErrorsAreOneLineWithTheNearestOption) {
       {{"bake", "scene.json", "--pc", "out.pc2"}, "kelvane: bake: unknown option '--pc' (did you mean --pc2?)"},
       {{"build-target", "scene.json", "--frame", "0", "--sculp", "s.obj", "-o", "t.obj"},
        "kelvane: build-target: unknown option '--sculp' (did you mean --sculpt?)"},
-      {{"view", "scene.json", "-o", "p.html", "--thread=2"}, "kelvane: view: unknown option '--thread' (did you mean --threads?)"},
+      {{"view", "scene.json", "-o", "p.html", "--thread=2"},
+       "kelvane: view: unknown option '--thread' (did you mean --threads?)"},
       {{"bake", "scene.json", "--start", "-2", "--zebra"}, "kelvane: bake: unknown option '--zebra'"},
       {{"--verison"}, "kelvane: unknown option '--verison' (did you mean --version?)"},
       {{"bake"}, "kelvane: bake: scene is required"},

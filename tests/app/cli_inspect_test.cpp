@@ -39,10 +39,10 @@ class CliInspect : public CliSceneTest {
 TEST_F(CliInspect, PrintsTheDataFeedbackBoxAndTheChannels) {
   const CliResult r = Run({"inspect", "scene.json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* line : {"Kelvane v0.1, frame 0\n", "  Open UI when activated: on\n", "  Reference mesh:         none\n",
-                           "  Channel Count:  2\n", "  Target Count:   4\n", "  Vertex Count:   12\n",
-                           "  Caching Status: All Channels Caching\n", "  1 face\n", "    1.1 smile: node smile, enabled, cached\n",
-                           "    1.3 blink: node blink, enabled, cached\n", "  2 wave\n"})
+  for (const char* line :
+       {"Kelvane v0.1, frame 0\n", "  Open UI when activated: on\n", "  Reference mesh:         none\n", "  Channel Count:  2\n",
+        "  Target Count:   4\n", "  Vertex Count:   12\n", "  Caching Status: All Channels Caching\n", "  1 face\n",
+        "    1.1 smile: node smile, enabled, cached\n", "    1.3 blink: node blink, enabled, cached\n", "  2 wave\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_NE(r.out.find("    2.1 "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(": pc2 "), std::string::npos) << r.out;
@@ -71,9 +71,9 @@ TEST_F(CliInspect, JsonHoldsTheSame) {
 
 TEST_F(CliInspect, ASavedModifierShowsItsOwnChannels) {
   ASSERT_EQ(Run({"bake", "scene.json", "--save", "mod.kvs", "-q"}).exitCode, 0);
-  WriteScene({{"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}}})},
-              {"modifier", {{"nodes", json::array({"grid"})}}}},
-             "bare.json");
+  WriteScene(
+      {{"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}}})}, {"modifier", {{"nodes", json::array({"grid"})}}}},
+      "bare.json");
   const CliResult r = Run({"inspect", "bare.json", "--load", "mod.kvs", "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const json report = json::parse(r.out);

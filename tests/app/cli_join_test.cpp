@@ -22,11 +22,12 @@ class CliJoin : public CliSceneTest {
     WriteObj("grid.obj", grid, grid.positions);
     WriteObj("target.obj", grid, target);
     WritePC2("turn.pc2", anim);
-    WriteScene({{"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}, {"animation", {{"pc2", "turn.pc2"}}}},
-                                       {{"name", "target"}, {"obj", "target.obj"}}})},
-                {"modifier", {{"nodes", json::array({"grid"})}}},
-                {"channels", json::array({{{"targets", json::array({{{"node", "target"}}})}, {"settings", {{"WeightList", 0.6}}}}})},
-                {"frames", {{"start", 0}, {"end", frames - 1}}}});
+    WriteScene(
+        {{"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}, {"animation", {{"pc2", "turn.pc2"}}}},
+                                {{"name", "target"}, {"obj", "target.obj"}}})},
+         {"modifier", {{"nodes", json::array({"grid"})}}},
+         {"channels", json::array({{{"targets", json::array({{{"node", "target"}}})}, {"settings", {{"WeightList", 0.6}}}}})},
+         {"frames", {{"start", 0}, {"end", frames - 1}}}});
   }
   // A part of `points` vertices from `start`, `samples` samples at `rate`.
   void WritePart(const std::string& name, int points, float start, int samples, float rate = 1.0f) {
@@ -49,11 +50,11 @@ TEST_F(CliJoin, ThreePartsOfASplitBakeJoinIntoTheWholeBakesBytes) {
 }
 
 TEST_F(CliJoin, PartsThatDoNotFollowOnAreRefusedNamingWhy) {
-  WritePart("p0.pc2", 5, 0, 3);           // frames 0 to 2
-  WritePart("gap.pc2", 5, 5, 2);          // frames 5 to 6
-  WritePart("gap1.pc2", 5, 4, 2);         // frame 3 missing
-  WritePart("over.pc2", 5, 1, 4);         // frames 1 to 4
-  WritePart("half.pc2", 5, 3.5f, 2);      // between frames
+  WritePart("p0.pc2", 5, 0, 3);       // frames 0 to 2
+  WritePart("gap.pc2", 5, 5, 2);      // frames 5 to 6
+  WritePart("gap1.pc2", 5, 4, 2);     // frame 3 missing
+  WritePart("over.pc2", 5, 1, 4);     // frames 1 to 4
+  WritePart("half.pc2", 5, 3.5f, 2);  // between frames
   WritePart("verts.pc2", 6, 3, 2);
   WritePart("rate.pc2", 5, 3, 2, 0.5f);
   WritePart("next.pc2", 5, 3, 2);
@@ -61,20 +62,26 @@ TEST_F(CliJoin, PartsThatDoNotFollowOnAreRefusedNamingWhy) {
     std::vector<std::string> parts;
     std::string error;
   } cases[] = {
-      {{"p0.pc2", "gap.pc2"}, "kelvane: cannot join: a gap between p0.pc2 (frames 0 to 2) and gap.pc2 (frames 5 to 6): "
-                              "frames 3 to 4 are missing\n"},
-      {{"p0.pc2", "gap1.pc2"}, "kelvane: cannot join: a gap between p0.pc2 (frames 0 to 2) and gap1.pc2 (frames 4 to 5): "
-                               "frame 3 is missing\n"},
-      {{"p0.pc2", "over.pc2"}, "kelvane: cannot join: p0.pc2 (frames 0 to 2) and over.pc2 (frames 1 to 4) overlap from "
-                               "frame 1 to 2; the part after p0.pc2 must start at frame 3\n"},
-      {{"p0.pc2", "half.pc2"}, "kelvane: cannot join: p0.pc2 (frames 0 to 2) and half.pc2 (frames 3.5 to 4.5) do not "
-                               "follow on; the part after p0.pc2 must start at frame 3\n"},
-      {{"next.pc2", "p0.pc2"}, "kelvane: cannot join: next.pc2 (frames 3 to 4) and p0.pc2 (frames 0 to 2) overlap from "
-                               "frame 0 to 2; the part after next.pc2 must start at frame 5\n"},
+      {{"p0.pc2", "gap.pc2"},
+       "kelvane: cannot join: a gap between p0.pc2 (frames 0 to 2) and gap.pc2 (frames 5 to 6): "
+       "frames 3 to 4 are missing\n"},
+      {{"p0.pc2", "gap1.pc2"},
+       "kelvane: cannot join: a gap between p0.pc2 (frames 0 to 2) and gap1.pc2 (frames 4 to 5): "
+       "frame 3 is missing\n"},
+      {{"p0.pc2", "over.pc2"},
+       "kelvane: cannot join: p0.pc2 (frames 0 to 2) and over.pc2 (frames 1 to 4) overlap from "
+       "frame 1 to 2; the part after p0.pc2 must start at frame 3\n"},
+      {{"p0.pc2", "half.pc2"},
+       "kelvane: cannot join: p0.pc2 (frames 0 to 2) and half.pc2 (frames 3.5 to 4.5) do not "
+       "follow on; the part after p0.pc2 must start at frame 3\n"},
+      {{"next.pc2", "p0.pc2"},
+       "kelvane: cannot join: next.pc2 (frames 3 to 4) and p0.pc2 (frames 0 to 2) overlap from "
+       "frame 0 to 2; the part after next.pc2 must start at frame 5\n"},
       {{"p0.pc2", "verts.pc2"}, "kelvane: cannot join verts.pc2: it holds 6 vertices where p0.pc2 holds 5\n"},
       {{"p0.pc2", "rate.pc2"}, "kelvane: cannot join rate.pc2: its sample rate is 0.5 where p0.pc2's is 1\n"},
-      {{"p0.pc2", "next.pc2", "p0.pc2"}, "kelvane: cannot join: next.pc2 (frames 3 to 4) and p0.pc2 (frames 0 to 2) "
-                                         "overlap from frame 0 to 2; the part after next.pc2 must start at frame 5\n"},
+      {{"p0.pc2", "next.pc2", "p0.pc2"},
+       "kelvane: cannot join: next.pc2 (frames 3 to 4) and p0.pc2 (frames 0 to 2) "
+       "overlap from frame 0 to 2; the part after next.pc2 must start at frame 5\n"},
       {{"p0.pc2", "next.pc2"}, ""},
   };
   for (const auto& c : cases) {

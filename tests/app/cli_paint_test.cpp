@@ -47,7 +47,10 @@ class CliPaint : public CliSceneTest {
 };
 
 TEST_F(CliPaint, ThePaintedMaskScalesTheTargetAndSurvivesSaveAndLoad) {
-  struct Case { int usePaint; float painted, elsewhere; };
+  struct Case {
+    int usePaint;
+    float painted, elsewhere;
+  };
   for (const Case& c : {Case{1, 0.25f, 1.0f}, Case{2, 0.75f, 0.0f}}) {
     WriteScene(Scene(c.usePaint));
     const CliResult r = Run({"bake", "scene.json", "--pc2", "a.pc2", "--save", "mod.kvs", "-q"});
@@ -67,11 +70,12 @@ TEST_F(CliPaint, ThePaintedMaskScalesTheTargetAndSurvivesSaveAndLoad) {
 }
 
 TEST_F(CliPaint, TheDisplayFileAndTheObjFilesShowWhatTheModifierDraws) {
-  json scene = Scene(1, {{"modifier", {{"nodes", json::array({"grid"})},
-                                       {"parameters", {{"DisplayReferenceTransforms", 1},
-                                                       {"LimitDisplay", 1},
-                                                       {"LimitDisplayVertIndex", 14},
-                                                       {"ColorPaintDisplay", 1}}}}}});
+  json scene = Scene(
+      1,
+      {{"modifier",
+        {{"nodes", json::array({"grid"})},
+         {"parameters",
+          {{"DisplayReferenceTransforms", 1}, {"LimitDisplay", 1}, {"LimitDisplayVertIndex", 14}, {"ColorPaintDisplay", 1}}}}}});
   scene["paint"][0]["show"] = true;
   WriteScene(scene);
   const CliResult r = Run({"bake", "scene.json", "--display", "shown.json", "--obj", "frames/", "-q"});
@@ -111,7 +115,11 @@ TEST_F(CliPaint, WithoutAShownMaskTheOutputsCarryNoColours) {
 }
 
 TEST_F(CliPaint, BadPaintEntriesAreOneClearLine) {
-  struct Case { const char* key; json value; const char* message; };
+  struct Case {
+    const char* key;
+    json value;
+    const char* message;
+  };
   const std::vector<Case> cases = {
       {"target", 2, "paint[0].target: no target 2 in channel 1 (it has 1)"},
       {"channel", 3, "paint[0].channel: no channel 3 (the scene has 1)"},

@@ -19,9 +19,7 @@ std::vector<Point3> Shifted(const std::vector<Point3>& p, float dz, int every) {
   return out;
 }
 
-std::vector<Point3> SampleOf(const PointCacheData& c, int s) {
-  return {c.Sample(s), c.Sample(s) + c.numPoints};
-}
+std::vector<Point3> SampleOf(const PointCacheData& c, int s) { return {c.Sample(s), c.Sample(s) + c.numPoints}; }
 
 class CliSceneDefaults : public CliSceneTest {
  protected:
@@ -174,7 +172,9 @@ TEST_F(CliSceneDefaults, AReferencePoseOfAnotherKindIsRefused) {
   WriteScene({{"nodes", Nodes(true)}, {"modifier", {{"nodes", json::array({"grid"})}, {"referencePose", "first"}}}});
   const CliResult r = Run({"bake", "scene.json", "--pc2", "out.pc2"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "kelvane: scene.json: modifier.referencePose: expected \"rest\", \"first-evaluated-frame\" or a frame number, not 'first'\n");
+  EXPECT_EQ(r.err,
+            "kelvane: scene.json: modifier.referencePose: expected \"rest\", \"first-evaluated-frame\" or a frame number, not "
+            "'first'\n");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ PolyMeshData GridMesh(int nx, int ny) {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       m.positions.push_back({static_cast<float>(i), static_cast<float>(j), 0.0f});
-      m.uvs.push_back({static_cast<float>(i) / static_cast<float>(nx - 1), static_cast<float>(j) / static_cast<float>(ny - 1), 0});
+      m.uvs.push_back(
+          {static_cast<float>(i) / static_cast<float>(nx - 1), static_cast<float>(j) / static_cast<float>(ny - 1), 0});
     }
   for (int j = 0; j + 1 < ny; ++j)
     for (int i = 0; i + 1 < nx; ++i) {
@@ -37,8 +38,10 @@ PolyMeshData CylinderMesh(int around, int rings, float radius, float height) {
   for (int j = 0; j < rings; ++j)
     for (int i = 0; i < around; ++i) {
       const float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(around);
-      m.positions.push_back({radius * std::cos(a), radius * std::sin(a), height * static_cast<float>(j) / static_cast<float>(rings - 1)});
-      m.uvs.push_back({static_cast<float>(i) / static_cast<float>(around), static_cast<float>(j) / static_cast<float>(rings - 1), 0});
+      m.positions.push_back(
+          {radius * std::cos(a), radius * std::sin(a), height * static_cast<float>(j) / static_cast<float>(rings - 1)});
+      m.uvs.push_back(
+          {static_cast<float>(i) / static_cast<float>(around), static_cast<float>(j) / static_cast<float>(rings - 1), 0});
     }
   for (int j = 0; j + 1 < rings; ++j)
     for (int i = 0; i < around; ++i) {

@@ -77,8 +77,8 @@ TEST_F(CliSculptChecks, AReorderedSculptIsRefusedByItsFaces) {
   WriteObj("reordered.obj", reordered, positions);
   const CliResult r = Build("reordered.obj", std::to_string(kSculptFrame));
   EXPECT_EQ(r.exitCode, 1);
-  const std::string expected = "kelvane: the sculpt's faces are not those of 'cyl': " +
-                               std::to_string(cylinder.NumFaces()) + " of " + std::to_string(cylinder.NumFaces()) +
+  const std::string expected = "kelvane: the sculpt's faces are not those of 'cyl': " + std::to_string(cylinder.NumFaces()) +
+                               " of " + std::to_string(cylinder.NumFaces()) +
                                " faces differ, the first is face 1 (108 107 95 96 in the sculpt, 1 2 14 13 in 'cyl'): a "
                                "sculpt keeps the mesh's faces and vertex order (--force builds anyway)\n";
   EXPECT_EQ(r.err, expected);

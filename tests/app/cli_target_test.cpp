@@ -22,8 +22,8 @@ std::vector<Point3> Posed(const std::vector<Point3>& rest, float amount) {
   std::vector<Point3> out;
   for (const Point3& p : rest) {
     const float a = 0.45f * amount * p.z;
-    out.push_back({p.x * std::cos(a) - p.y * std::sin(a) + 0.2f * amount * p.z * p.z,
-                   p.x * std::sin(a) + p.y * std::cos(a), p.z * (1.0f - 0.05f * amount)});
+    out.push_back({p.x * std::cos(a) - p.y * std::sin(a) + 0.2f * amount * p.z * p.z, p.x * std::sin(a) + p.y * std::cos(a),
+                   p.z * (1.0f - 0.05f * amount)});
   }
   return out;
 }
@@ -152,25 +152,32 @@ TEST_F(CliTarget, RefusalsAreOneLineWithNoOutput) {
   };
   const std::string frame = std::to_string(kPosedFrame);
   const std::vector<Case> cases = {
-      {"fewer sculpt vertices", {"build-target", "posed.json", "--frame", frame, "--sculpt", "small.obj", "-o", "fix.obj"},
+      {"fewer sculpt vertices",
+       {"build-target", "posed.json", "--frame", frame, "--sculpt", "small.obj", "-o", "fix.obj"},
        "kelvane: the sculpt has 9 vertices but 'cyl' has 80: a sculpt keeps the mesh's vertices and their order\n"},
       // --force: the sculpt of the pose is not on this scene's mesh, which would be refused first.
-      {"no reference data", {"build-target", "nouv.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj", "--force"},
+      {"no reference data",
+       {"build-target", "nouv.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj", "--force"},
        "kelvane: the modifier has no reference data for 'cyl' at frame 0 (its evaluation stopped; see the messages above)\n",
        2},
-      {"several nodes", {"build-target", "two.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj"},
+      {"several nodes",
+       {"build-target", "two.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj"},
        "kelvane: the modifier sits on several nodes (a, b): name one with --node\n"},
-      {"unknown node", {"build-target", "two.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj", "--node", "c"},
+      {"unknown node",
+       {"build-target", "two.json", "--frame", "0", "--sculpt", "sculpt.obj", "-o", "fix.obj", "--node", "c"},
        "kelvane: the modifier does not sit on a node named 'c'"},
-      {"output replaces the sculpt", {"build-target", "posed.json", "--frame", frame, "--sculpt", "sculpt.obj", "-o", "sculpt.obj"},
+      {"output replaces the sculpt",
+       {"build-target", "posed.json", "--frame", frame, "--sculpt", "sculpt.obj", "-o", "sculpt.obj"},
        "kelvane: cannot write sculpt.obj: it is an input of this command\n"},
-      {"unreachable frame", {"build-target", "posed.json", "--frame", "99999999", "--sculpt", "sculpt.obj", "-o", "fix.obj"},
+      {"unreachable frame",
+       {"build-target", "posed.json", "--frame", "99999999", "--sculpt", "sculpt.obj", "-o", "fix.obj"},
        "kelvane: frame 99999999 is outside the frames a bake can reach"},
-      {"missing saved modifier", {"extract-target", "posed.json", "--load", "none.kvs", "--channel", "1", "--target", "1", "-o", "t.obj"},
+      {"missing saved modifier",
+       {"extract-target", "posed.json", "--load", "none.kvs", "--channel", "1", "--target", "1", "-o", "t.obj"},
        "kelvane: cannot read none.kvs: no such file\n"},
   };
-  const std::vector<std::string> inputs = {"cyl.obj", "pose.pc2", "sculpt.obj", "small.obj", "posed.json", "corrected.json",
-                                           "nouv.json", "two.json"};
+  const std::vector<std::string> inputs = {"cyl.obj",    "pose.pc2",       "sculpt.obj", "small.obj",
+                                           "posed.json", "corrected.json", "nouv.json",  "two.json"};
   for (const Case& c : cases) {
     const CliResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
@@ -187,13 +194,15 @@ TEST_F(CliTarget, ExtractTargetWritesTheSavedShape) {
   const std::vector<Point3> fix = ReadObjFile(Path("fix.obj")).positions;
   ASSERT_EQ(Run({"bake", "corrected.json", "--save", "fix.kvs", "-q"}).exitCode, 0);
   std::filesystem::remove(Path("fix.obj"));  // the saved modifier holds the shape
-  const CliResult r = Run({"extract-target", "posed.json", "--load", "fix.kvs", "--channel", "1", "--target", "1", "-o", "back.obj"});
+  const CliResult r =
+      Run({"extract-target", "posed.json", "--load", "fix.kvs", "--channel", "1", "--target", "1", "-o", "back.obj"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const PolyMeshData back = ReadObjFile(Path("back.obj"));
   EXPECT_EQ(back.positions, fix);
   EXPECT_EQ(back.cornerVerts, cylinder.cornerVerts);
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--channel", "2", "--target", "1"}, "kelvane: there is no channel 2: the modifier has 1 channel (numbered from 1)\n"},
+           {{"--channel", "2", "--target", "1"},
+            "kelvane: there is no channel 2: the modifier has 1 channel (numbered from 1)\n"},
            {{"--channel", "1", "--target", "0"}, "kelvane: channel 1 has no target 0: it has 1 (numbered from 1)\n"}}) {
     std::vector<std::string> all = {"extract-target", "posed.json", "--load", "fix.kvs", "-o", "no.obj"};
     all.insert(all.end(), args.begin(), args.end());

@@ -69,10 +69,11 @@ TEST_F(CliVertexLimit, BadLimitsAreRefusedWithTheirPlace) {
     json limit;
     std::string message;
   };
-  for (const Case& c : {Case{json::array({1, 0}), "modifier.vertexLimit[1]: vertex numbers start at 1"},
-                        Case{json::array({13}), "modifier.vertexLimit[0]: vertex 13 is past the last vertex of 'base' (12)"},
-                        Case{"all", "modifier.vertexLimit: expected \"selection\" or an array of vertex numbers"},
-                        Case{json(std::vector<int>(13, 1)), "modifier.vertexLimit: 13 entries, more than the 12 vertices of 'base'"}}) {
+  for (const Case& c :
+       {Case{json::array({1, 0}), "modifier.vertexLimit[1]: vertex numbers start at 1"},
+        Case{json::array({13}), "modifier.vertexLimit[0]: vertex 13 is past the last vertex of 'base' (12)"},
+        Case{"all", "modifier.vertexLimit: expected \"selection\" or an array of vertex numbers"},
+        Case{json(std::vector<int>(13, 1)), "modifier.vertexLimit: 13 entries, more than the 12 vertices of 'base'"}}) {
     WriteLimitedScene(c.limit);
     const CliResult r = Run({"bake", "scene.json", "--start", "0", "--end", "0", "--pc2", "out.pc2", "-q"});
     EXPECT_NE(r.exitCode, 0) << c.limit;

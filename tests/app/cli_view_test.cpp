@@ -137,7 +137,8 @@ TEST_F(CliView, PageHoldsTheBakeFramesDisplacementAndWeights) {
     for (int v = 0; v < 12; ++v)
       for (int k = 0; k < 3; ++k)
         ASSERT_EQ(positions[(static_cast<size_t>(f) * 12 + static_cast<size_t>(v)) * 3 + static_cast<size_t>(k)],
-                  baked.Sample(f)[v][k]) << f << " " << v;
+                  baked.Sample(f)[v][k])
+            << f << " " << v;
 
   // Displacement is what the modifier added (d * w), not the animation's move below it.
   const float maxShift = 0.75f;  // the largest offset at weight 1
@@ -167,8 +168,7 @@ TEST_F(CliView, LargeBakesStoreFloat16DeltasWithoutDrift) {
   const std::vector<float> positions = page.Positions(node);
   ASSERT_EQ(positions.size(), static_cast<size_t>(baked.numSamples) * static_cast<size_t>(baked.numPoints) * 3u);
   float worst = 0.0f;
-  for (size_t i = 0; i < positions.size(); ++i)
-    worst = std::max(worst, std::abs(positions[i] - (&baked.points[0].x)[i]));
+  for (size_t i = 0; i < positions.size(); ++i) worst = std::max(worst, std::abs(positions[i] - (&baked.points[0].x)[i]));
   // A frame's error is the rounding of its own step from the frame before (about 10 units,
   // so 1/256 at most), not the sum over the frames before it.
   EXPECT_LE(worst, 1.0f / 128.0f);
@@ -215,7 +215,8 @@ TEST_F(CliView, OverlaysCarryTheDisplayLinesByKindAndVertex) {
     ASSERT_EQ(points.size(), kinds.size() * 6);
     const bool limited = std::string(name) == "limited.html";
     for (int f = 0; f < 3; ++f) {
-      const size_t from = overlays["frameStarts"][static_cast<size_t>(f)], to = overlays["frameStarts"][static_cast<size_t>(f) + 1];
+      const size_t from = overlays["frameStarts"][static_cast<size_t>(f)],
+                   to = overlays["frameStarts"][static_cast<size_t>(f) + 1];
       // Per vertex: three reference axes, six current axes and two vector lines.
       EXPECT_EQ(to - from, (limited ? 1u : 12u) * 11u) << name << " frame " << f;
       size_t counts[3] = {};
@@ -247,7 +248,8 @@ TEST(OverlayRecorder, ThinsManyVerticesToEveryNthAndKindsFollowTheColours) {
     after.push_back({static_cast<float>(v), 1, 0});
   }
   LineBatch batch;
-  for (int v = 0; v < 3000; ++v) batch.lines.push_back({before[static_cast<size_t>(v)], after[static_cast<size_t>(v)], {1, 0, 0}});
+  for (int v = 0; v < 3000; ++v)
+    batch.lines.push_back({before[static_cast<size_t>(v)], after[static_cast<size_t>(v)], {1, 0, 0}});
   OverlayRecorder recorder(100);
   for (int f = 0; f < 100; ++f) recorder.RecordFrame({batch}, before, after);
   const PreviewOverlays o = recorder.Finish();

@@ -23,12 +23,16 @@ TEST_F(DisplayCapture, AFrameOfABuiltSceneGivesItsLinesAndMaskColours) {
   const json scene = {
       {"nodes", json::array({{{"name", "grid"}, {"obj", "grid.obj"}, {"transform", {{"translate", {0, 0, 2}}}}},
                              {{"name", "lifted"}, {"obj", "lifted.obj"}}})},
-      {"modifier", {{"nodes", json::array({"grid"})},
-                    {"parameters", {{"DisplayReferenceTransforms", 1}, {"DisplayVertexVectors", 1}}}}},
+      {"modifier",
+       {{"nodes", json::array({"grid"})}, {"parameters", {{"DisplayReferenceTransforms", 1}, {"DisplayVertexVectors", 1}}}}},
       {"channels", json::array({{{"targets", json::array({{{"node", "lifted"}, {"usePaint", 1}}})}}})},
-      {"paint", json::array({{{"channel", 1}, {"target", 1}, {"show", true},
+      {"paint", json::array({{{"channel", 1},
+                              {"target", 1},
+                              {"show", true},
                               {"strokes", json::array({{{"points", json::array({json::array({0, 0, 3})})},
-                                                        {"radius", 0.5}, {"strength", 0.5}, {"falloff", "constant"}}})}}})}};
+                                                        {"radius", 0.5},
+                                                        {"strength", 0.5},
+                                                        {"falloff", "constant"}}})}}})}};
   BuiltScene built = BuildScene(ParseSceneText(scene.dump(), Path("scene.json")));
   const FrameDisplay shown = CaptureFrameDisplay(built, 3);
   EXPECT_EQ(shown.frame, 3);

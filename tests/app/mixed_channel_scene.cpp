@@ -26,7 +26,8 @@ std::vector<Point3> Wavy(const PolyMeshData& grid, float scale) {
 std::vector<Point3> Sculpt(const std::vector<Point3>& base, int k, float scale) {
   std::vector<Point3> out = base;
   for (size_t v = 0; v < out.size(); ++v) {
-    const float dx = base[v].x - scale * (2.0f + 2.5f * static_cast<float>(k)), dy = base[v].y - scale * (3.0f + static_cast<float>(k));
+    const float dx = base[v].x - scale * (2.0f + 2.5f * static_cast<float>(k)),
+                dy = base[v].y - scale * (3.0f + static_cast<float>(k));
     const float bump = scale * 0.4f * std::exp(-(dx * dx + dy * dy) / (2.0f * scale * scale));
     out[v] += Point3(0.05f * bump * static_cast<float>(k - 1), 0.03f * bump, bump * (1.0f + 0.2f * static_cast<float>(k)));
   }
@@ -54,17 +55,35 @@ json MixedChannels() {
       {{"targets", json::array({{{"node", "t1"}}})},
        {"settings", {{"WeightList", 0.7}, {"UseStackSelection", 1}, {"MapChannel", 1}}}},
       {{"targets", json::array({{{"node", "t2"}, {"morphMode", 1}}})},
-       {"settings", {{"MorphType", 1}, {"UVDominance", 1}, {"UseMap", 1}, {"WhichMap", 1}, {"MapChannel", 1},
-                     {"UseReferenceSelection", -1}}}},
+       {"settings",
+        {{"MorphType", 1},
+         {"UVDominance", 1},
+         {"UseMap", 1},
+         {"WhichMap", 1},
+         {"MapChannel", 1},
+         {"UseReferenceSelection", -1}}}},
       {{"targets", json::array({{{"node", "t3"}, {"multiplier", 1.5}}})},
-       {"settings", {{"MorphType", 1}, {"UseMap", 2}, {"WhichMap", 1}, {"WhichChannel", 3}, {"ClampMap", 1},
-                     {"UseStackSelection", 1}, {"WeightList", 0.4}, {"MapChannel", 1}}}},
+       {"settings",
+        {{"MorphType", 1},
+         {"UseMap", 2},
+         {"WhichMap", 1},
+         {"WhichChannel", 3},
+         {"ClampMap", 1},
+         {"UseStackSelection", 1},
+         {"WeightList", 0.4},
+         {"MapChannel", 1}}}},
   });
   for (int type = 0; type < 4; ++type)
     channels.push_back({{"targets", json::array({{{"node", "t0"}}, {{"node", "t1"}}, {{"node", "t2"}}, {{"node", "t3"}}})},
-                        {"settings", {{"MorphType", type % 2 == 0 ? 1 : 0}, {"InterpolationType", type}, {"WeightList", kRamp},
-                                      {"ProgressionCurve", kCurve}, {"MorphMode", type == 2 ? 1 : 0}, {"MapChannel", 1},
-                                      {"UseStackSelection", type == 1 ? 1 : 0}, {"HermiteTension", type == 2 ? 0.2 : 0.0}}}});
+                        {"settings",
+                         {{"MorphType", type % 2 == 0 ? 1 : 0},
+                          {"InterpolationType", type},
+                          {"WeightList", kRamp},
+                          {"ProgressionCurve", kCurve},
+                          {"MorphMode", type == 2 ? 1 : 0},
+                          {"MapChannel", 1},
+                          {"UseStackSelection", type == 1 ? 1 : 0},
+                          {"HermiteTension", type == 2 ? 0.2 : 0.0}}}});
   return channels;
 }
 
@@ -106,19 +125,24 @@ json MixedChannelSceneTest::Nodes(const std::string& object) const {
 
 json MixedChannelSceneTest::AlgorithmScene(int algorithm, const std::string& object) const {
   const int blur = object == "poly" && algorithm % 2 == 0 ? 1 : 0;
-  return {{"nodes", Nodes(object)},
-          {"modifier", {{"nodes", json::array({"base"})},
-                        {"parameters", {{"SurfaceAlgorithm", algorithm}, {"DoMorphBlur", blur}, {"MorphUVDominance", algorithm == 3 ? 1 : 0}}}}},
-          {"channels", MixedChannels()},
-          {"frames", {{"start", 0}, {"end", 2}}}};
+  return {
+      {"nodes", Nodes(object)},
+      {"modifier",
+       {{"nodes", json::array({"base"})},
+        {"parameters", {{"SurfaceAlgorithm", algorithm}, {"DoMorphBlur", blur}, {"MorphUVDominance", algorithm == 3 ? 1 : 0}}}}},
+      {"channels", MixedChannels()},
+      {"frames", {{"start", 0}, {"end", 2}}}};
 }
 
 json MixedChannelSceneTest::PointCacheScene(int preload) const {
-  const json channels = json::array(
-      {{{"targets", json::array({{{"pc2", "samples.pc2"}, {"preload", preload}}})},
-        {"settings", {{"MorphType", 1}, {"WeightList", kRamp}, {"ProgressionCurve", kCurve}, {"MaskThroughProg", 1},
-                      {"ProgressionMaskMultiplier", 0.5}}}},
-       {{"targets", json::array({{{"node", "t1"}}})}, {"settings", {{"WeightList", 0.5}}}}});
+  const json channels = json::array({{{"targets", json::array({{{"pc2", "samples.pc2"}, {"preload", preload}}})},
+                                      {"settings",
+                                       {{"MorphType", 1},
+                                        {"WeightList", kRamp},
+                                        {"ProgressionCurve", kCurve},
+                                        {"MaskThroughProg", 1},
+                                        {"ProgressionMaskMultiplier", 0.5}}}},
+                                     {{"targets", json::array({{{"node", "t1"}}})}, {"settings", {{"WeightList", 0.5}}}}});
   return {{"nodes", Nodes(preload ? "mesh" : "poly")},
           {"modifier", {{"nodes", json::array({"base"})}, {"parameters", {{"PC2InterpolationType", 1}}}}},
           {"channels", channels},

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/io/app_error.h"
+#include "app/io/crc32.h"
 #include "app/io/json_text.h"
 #include "app/scene/modifier_archive.h"
-#include "app/io/crc32.h"
 #include "cli_scene_fixture.h"
 
 using nlohmann::json;

@@ -7,9 +7,9 @@
 
 #include "app/io/app_error.h"
 #include "app/io/atomic_file.h"
-#include "app/scene/mesh_builder.h"
 #include "app/io/obj_reader.h"
 #include "app/io/obj_writer.h"
+#include "app/scene/mesh_builder.h"
 #include "host/mn_mesh.h"
 
 namespace {
@@ -41,7 +41,8 @@ TEST(ObjReader, TakesWhatOtherWritersWrite) {
   // negative (relative) indices, no newline at the end.
   const PolyMeshData m = ParseObjText(
       "# exported\r\nmtllib a.mtl\r\no thing\r\nv +1 0 0 0.5 0.5 0.5\r\n  v 0 1 0\r\nv\t0 0 1\r\nvn 0 0 1\r\n"
-      "vt 0.5\r\ng part\r\nusemtl red\r\ns off\r\nf -3/1/1 -2//1 -1/-1\r\nf 1 2 3", "w.obj");
+      "vt 0.5\r\ng part\r\nusemtl red\r\ns off\r\nf -3/1/1 -2//1 -1/-1\r\nf 1 2 3",
+      "w.obj");
   ASSERT_EQ(m.NumVerts(), 3);
   EXPECT_EQ(m.positions[0], Point3(1, 0, 0));
   EXPECT_EQ(m.positions[2], Point3(0, 0, 1));
@@ -73,7 +74,8 @@ TEST(ObjReader, ReadsAFileInBlocksAsItReadsText) {
   }
   const std::string text = FormatObj(grid, grid.positions);
   ASSERT_GT(text.size(), size_t{1} << 21);
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("obj_blocks_" + std::to_string(::getpid()) + ".obj");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("obj_blocks_" + std::to_string(::getpid()) + ".obj");
   WriteFileAtomically(file, text);
   const PolyMeshData read = ReadObjFile(file);
   std::filesystem::remove(file);

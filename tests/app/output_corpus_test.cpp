@@ -64,15 +64,19 @@ class OutputCorpus : public MixedChannelSceneTest {
 
   json PaintedScene() const {
     const float cx = 0.1f * (kNx - 1), cy = 0.1f * (kNy - 1);
-    const json strokes = json::array(
-        {{{"points", json::array({json::array({cx, cy, 0.0}), json::array({cx + 0.3, cy, 0.0})})}, {"radius", 0.5}, {"strength", 0.8},
-          {"falloff", "smooth"}},
-         {{"points", json::array({json::array({cx - 0.4, cy - 0.2, 0.0})})}, {"radius", 0.4}, {"alt", true}}});
+    const json strokes =
+        json::array({{{"points", json::array({json::array({cx, cy, 0.0}), json::array({cx + 0.3, cy, 0.0})})},
+                      {"radius", 0.5},
+                      {"strength", 0.8},
+                      {"falloff", "smooth"}},
+                     {{"points", json::array({json::array({cx - 0.4, cy - 0.2, 0.0})})}, {"radius", 0.4}, {"alt", true}}});
     return {{"nodes", Nodes("mesh")},
             {"modifier", {{"nodes", json::array({"base"})}}},
-            {"channels", json::array({{{"targets", json::array({{{"node", "t0"}, {"usePaint", 1}}})}, {"settings", {{"MorphType", 1}}}},
-                                      {{"targets", json::array({{{"node", "t1"}, {"usePaint", 2}}})}, {"settings", {{"WeightList", 0.8}}}}})},
-            {"paint", json::array({{{"channel", 1}, {"target", 1}, {"strokes", strokes}}, {{"channel", 2}, {"target", 1}, {"strokes", strokes}}})},
+            {"channels",
+             json::array({{{"targets", json::array({{{"node", "t0"}, {"usePaint", 1}}})}, {"settings", {{"MorphType", 1}}}},
+                          {{"targets", json::array({{{"node", "t1"}, {"usePaint", 2}}})}, {"settings", {{"WeightList", 0.8}}}}})},
+            {"paint", json::array({{{"channel", 1}, {"target", 1}, {"strokes", strokes}},
+                                   {{"channel", 2}, {"target", 1}, {"strokes", strokes}}})},
             {"frames", {{"start", 0}, {"end", 2}}}};
   }
 
@@ -80,8 +84,10 @@ class OutputCorpus : public MixedChannelSceneTest {
     std::vector<CorpusCase> cases;
     for (int algorithm = 0; algorithm <= 5; ++algorithm)
       for (const char* object : {"mesh", "poly"})
-        cases.push_back({Numbered("algorithm", algorithm, (std::string("_") + object).c_str()), AlgorithmScene(algorithm, object)});
-    for (int preload = 0; preload <= 1; ++preload) cases.push_back({Numbered("point_cache_preload", preload), PointCacheScene(preload)});
+        cases.push_back(
+            {Numbered("algorithm", algorithm, (std::string("_") + object).c_str()), AlgorithmScene(algorithm, object)});
+    for (int preload = 0; preload <= 1; ++preload)
+      cases.push_back({Numbered("point_cache_preload", preload), PointCacheScene(preload)});
     cases.push_back({"painted", PaintedScene()});
     json limited = AlgorithmScene(4, "mesh");
     limited["modifier"]["vertexLimit"] = json::array({1, 5, 12, 13, 14, 23, 24, 40, 41, 42, 60, 80});

@@ -40,9 +40,7 @@ class OutputSetTest : public ::testing::Test {
 };
 
 TEST_F(OutputSetTest, NothingAppearsBeforeCommitAndAllAppearAfter) {
-  {
-    std::ofstream(dir_ / "a.txt") << "old a";
-  }
+  { std::ofstream(dir_ / "a.txt") << "old a"; }
   OutputSet set;
   set.Write(dir_ / "a.txt", std::string_view("new a"));
   OutputFile& b = set.Open(dir_ / "b.txt");
@@ -58,9 +56,7 @@ TEST_F(OutputSetTest, NothingAppearsBeforeCommitAndAllAppearAfter) {
 }
 
 TEST_F(OutputSetTest, ASetEndedWithoutCommitLeavesTheOldFilesAndNoTemporary) {
-  {
-    std::ofstream(dir_ / "a.txt") << "old a";
-  }
+  { std::ofstream(dir_ / "a.txt") << "old a"; }
   {
     OutputSet set;
     set.Write(dir_ / "a.txt", std::string_view("new a"));
@@ -71,9 +67,7 @@ TEST_F(OutputSetTest, ASetEndedWithoutCommitLeavesTheOldFilesAndNoTemporary) {
 }
 
 TEST_F(OutputSetTest, ClaimsRefuseInputsAndRepeatsUnderAnyName) {
-  {
-    std::ofstream(dir_ / "in.obj") << "v 0 0 0";
-  }
+  { std::ofstream(dir_ / "in.obj") << "v 0 0 0"; }
   fs::create_symlink(dir_ / "in.obj", dir_ / "link.obj");
   OutputSet set({dir_ / "in.obj"});
   EXPECT_THROW(set.Claim(dir_ / "in.obj"), AppError);
@@ -103,9 +97,7 @@ void ExpectSignalRemovesTemporaries(const fs::path& dir, int signal) {
 }
 
 TEST_F(OutputSetTest, SigintAndSigtermRemoveTheTemporaries) {
-  {
-    std::ofstream(dir_ / "done.txt") << "earlier";
-  }
+  { std::ofstream(dir_ / "done.txt") << "earlier"; }
   for (const int signal : {SIGINT, SIGTERM}) {
     ExpectSignalRemovesTemporaries(dir_, signal);
     EXPECT_EQ(Names(), (std::vector<std::string>{"done.txt"})) << signal;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/io/app_error.h"
-#include "app/scene/pc2_animation.h"
 #include "app/io/pc2_file.h"
+#include "app/scene/pc2_animation.h"
 
 namespace {
 

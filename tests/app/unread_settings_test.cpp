@@ -27,8 +27,7 @@ TEST(UnreadSettings, UpVectorIsReadOnlyByEdgeClosestToUp) {
   for (const Case& c : {Case{nullptr, true}, Case{4, true}, Case{0, true}, Case{5, false}, Case{6, false}, Case{-1, false}}) {
     nlohmann::json parameters = {{"UpVector", 2}};
     if (!c.algorithm.is_null()) parameters["SurfaceAlgorithm"] = c.algorithm;
-    EXPECT_EQ(WarningsFor(parameters), c.warned ? std::vector<std::string>{unread} : std::vector<std::string>{})
-        << c.algorithm;
+    EXPECT_EQ(WarningsFor(parameters), c.warned ? std::vector<std::string>{unread} : std::vector<std::string>{}) << c.algorithm;
   }
 }
 

@@ -11,8 +11,8 @@
 #include "host/viewport.h"
 #include "paint/paint_mask_colours.h"
 #include "paint/paint_session.h"
-#include "support/mesh_fixtures.h"
 #include "script/ikelvane_fp.h"
+#include "support/mesh_fixtures.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -91,8 +91,7 @@ TEST_F(DisplayTest, LimitDisplayDrawsOnlyTheChosenVertex) {
   s.Params().SetValue(param::LimitDisplayVertIndex, 0, 0);
   const std::vector<DrawnLine> lines = Lines();
   ASSERT_EQ(lines.size(), 9u);
-  for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(lines[i].a, i < 6 ? Point3(0, 0, 0) : Point3(0, 0, 1)) << i;
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].a, i < 6 ? Point3(0, 0, 0) : Point3(0, 0, 1)) << i;
   s.Params().SetValue(param::LimitDisplayVertIndex, 0, 9);  // past the last vertex: skipped
   EXPECT_TRUE(Lines().empty());
 }
@@ -206,7 +205,10 @@ TEST_F(DisplayTest, TheWorldBoxOfTheDisplayIsEmpty) {
 }
 
 TEST(PaintMaskColourTest, RampAndGrey) {
-  struct Case { float v; Point3 ramp, grey; };
+  struct Case {
+    float v;
+    Point3 ramp, grey;
+  };
   for (const Case& c : {Case{0.0f, {0, 0, 0.5f}, {0, 0, 0}}, Case{0.5f, {1, 0, 0}, {0.5f, 0.5f, 0.5f}},
                         Case{0.75f, {1, 0.5f, 0}, {0.75f, 0.75f, 0.75f}}, Case{1.0f, {1, 1, 0}, {1, 1, 1}},
                         Case{1.5f, {1, 1, 0}, {1.5f, 1.5f, 1.5f}}}) {

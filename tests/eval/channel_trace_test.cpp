@@ -38,21 +38,21 @@ TEST(ChannelTraceTest, EveryLineOfTheChannelStageInOrder) {
   const std::wstring pc2 = folder.Write("shape.pc2", fixtures::EncodePC2Bytes(fixtures::ValidLayout(9, 2))).wstring();
   const Mesh base = fixtures::Grid(3, 3);
   TestScene s(base);
-  vLocalMeshData* cached = s.AddChannel({nullptr})->ProgTargs[0];                 // 0: a cache, no node
-  s.AddChannel({nullptr});                                                        // 1: nothing to read
+  vLocalMeshData* cached = s.AddChannel({nullptr})->ProgTargs[0];  // 0: a cache, no node
+  s.AddChannel({nullptr});                                         // 1: nothing to read
   cached->cachedVertexCount = 9;
   cached->referenceCache = Raised(base, 1.0f).verts;
-  s.AddChannel({s.AddMeshNode(L"t", Raised(base, 1.0f))});                        // 2: read from its node
-  vLocalMeshData* sampled = s.AddChannel({nullptr})->ProgTargs[0];                // 3: a point cache
+  s.AddChannel({s.AddMeshNode(L"t", Raised(base, 1.0f))});          // 2: read from its node
+  vLocalMeshData* sampled = s.AddChannel({nullptr})->ProgTargs[0];  // 3: a point cache
   sampled->usePC2 = 1;
   sampled->pc2FileName = pc2;
   ASSERT_EQ(ReadPC2Header(*sampled), 9);
-  kVaneLocalData* progressive =                                                   // 4: two targets
+  kVaneLocalData* progressive =  // 4: two targets
       s.AddChannel({s.AddMeshNode(L"a", Raised(base, 1.0f)), s.AddMeshNode(L"b", Raised(base, 2.0f))}, 0.75f);
-  progressive->ProgTargs[1]->referenceCache = Raised(base, 2.0f).verts;           // counted before caching
+  progressive->ProgTargs[1]->referenceCache = Raised(base, 2.0f).verts;  // counted before caching
   s.Params().SetKey(param::ProgressionCurve, 4, 0, 0.0f);
   s.Params().SetKey(param::ProgressionCurve, 4, 100 * TICKS_PER_FRAME, 1.0f);
-  s.AddChannel({s.AddMeshNode(L"off", base)})->ProgTargs[0]->isEnabled = 0;       // 5: nothing enabled
+  s.AddChannel({s.AddMeshNode(L"off", base)})->ProgTargs[0]->isEnabled = 0;  // 5: nothing enabled
   s.SetChannelInt(param::UseMap, 0, 1);
   s.SetChannelInt(param::ClampMap, 2, 1);
   s.Params().SetValue(param::DebugOn, 0, 1);

@@ -154,7 +154,10 @@ TEST(TargetSourcesTest, FirstChannelsReCacheSelectionDecidesForEveryChannel) {
     s.Evaluate();
     ASSERT_EQ(second->selectionWeights.vec(), std::vector<float>(4, 0.0f)) << targets;
     NodeMesh(b).vertSel.Set(1);
-    struct Case { int first, second; std::vector<float> weights; };
+    struct Case {
+      int first, second;
+      std::vector<float> weights;
+    };
     for (const Case& c : {Case{0, 1, {0, 0, 0, 0}}, Case{1, 0, {0, 1, 0, 0}}}) {
       s.SetChannelInt(param::ReCacheSelectionEnable, 0, c.first);
       s.SetChannelInt(param::ReCacheSelectionEnable, 1, c.second);

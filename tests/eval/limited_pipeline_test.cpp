@@ -142,37 +142,44 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
          single(s);
          s.SetChannelInt(param::MorphType, 0, 1);
          s.deformer->deform = [](Mesh& m, TimeValue t) {
-           if (t > 0) for (Point3& p : m.verts) p = p * RigidMotion();
+           if (t > 0)
+             for (Point3& p : m.verts) p = p * RigidMotion();
          };
        },
        2},
-      {"map values", [=](TestScene& s) {
+      {"map values",
+       [=](TestScene& s) {
          single(s);
          s.SetChannelInt(param::UseMap, 0, 2);  // inverted, so every vertex gets some
          s.SetChannelInt(param::WhichMap, 0, 1);
          s.SetChannelInt(param::WhichChannel, 0, 3);
        }},
-      {"paint mask", [=](TestScene& s) {
+      {"paint mask",
+       [=](TestScene& s) {
          vLocalMeshData* t = single(s)->ProgTargs[0];
          t->localUsePaint = 1;
          t->paintMaskVertexCount = base.getNumVerts();
          t->paintMask.SetCount(base.getNumVerts());
          for (int v = 0; v < base.getNumVerts(); ++v) t->paintMask[v] = static_cast<float>(v + 1) / 16.0f;
        }},
-      {"soft stack selection", [=](TestScene& s) {
+      {"soft stack selection",
+       [=](TestScene& s) {
          single(s);
          s.SetChannelInt(param::UseStackSelection, 0, 1);
          softSelection(s, 0.05f);
        }},
       {"point cache, preloaded and read per sample", [=](TestScene& s) { pointCacheChannels(s, 0.5f, 0.0f); }},
-      {"point cache moved per vertex by the soft stack selection", [=](TestScene& s) {
+      {"point cache moved per vertex by the soft stack selection",
+       [=](TestScene& s) {
          softSelection(s, 0.06f);
          pointCacheChannels(s, 1.0f, 1.0f);
        }},
-      {"progressive", [=](TestScene& s) {
+      {"progressive",
+       [=](TestScene& s) {
          s.AddChannel({s.AddMeshNode(L"t1", Sculpt(base)), s.AddMeshNode(L"t2", fixtures::Raised(Sculpt(base), 1.0f))}, 0.25f);
          s.AddChannel({s.AddMeshNode(L"t3", Sculpt(base)), s.AddMeshNode(L"t4", fixtures::Raised(base, -1.0f)),
-                       s.AddMeshNode(L"t5", fixtures::Raised(base, 2.0f))}, 0.8f);
+                       s.AddMeshNode(L"t5", fixtures::Raised(base, 2.0f))},
+                      0.8f);
          for (int c = 0; c < 2; ++c) {
            s.SetChannelInt(param::InterpolationType, c, 2 * c);
            s.Params().SetKey(param::ProgressionCurve, c, 0, 0.0f);
@@ -203,10 +210,10 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
 TEST(LimitedPipelineTest, SingleTargetWeightPassesTheWeightRangeHandling) {
   // Clamping applies to the weight on this path only; the multiplier follows it.
   const Comparison c{"clamped weight", [](TestScene& s) {
-    kVaneLocalData* ch = s.AddChannel({s.AddMeshNode(L"t", Sculpt(fixtures::Grid(4, 3)))}, 1.5f);
-    ch->ProgTargs[0]->progTargetMultiplier = 0.5f;
-    s.SetChannelInt(param::OutOfRangeWeightHandling, 0, 4);
-  }};
+                       kVaneLocalData* ch = s.AddChannel({s.AddMeshNode(L"t", Sculpt(fixtures::Grid(4, 3)))}, 1.5f);
+                       ch->ProgTargs[0]->progTargetMultiplier = 0.5f;
+                       s.SetChannelInt(param::OutOfRangeWeightHandling, 0, 4);
+                     }};
   const Mesh base = fixtures::Grid(4, 3);
   const Tab<int32_t> limit{6};
   const Mesh full = Evaluated(c, base, nullptr);
@@ -221,15 +228,14 @@ TEST(LimitedPipelineTest, VertexListedTwiceMovesOnce) {
   for (int morphType : {0, 1}) {
     for (int blur : {0, 1}) {
       const Comparison c{"repeated", [=](TestScene& s) {
-        s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))});
-        s.SetChannelInt(param::MorphType, 0, morphType);
-        s.Params().SetValue(param::DoMorphBlur, 0, blur);
-      }};
+                           s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))});
+                           s.SetChannelInt(param::MorphType, 0, morphType);
+                           s.Params().SetValue(param::DoMorphBlur, 0, blur);
+                         }};
       const Tab<int32_t> once{5, 6}, twice{5, 6, 5};
       const Mesh expected = Evaluated(c, base, &once);
       const Mesh limited = Evaluated(c, base, &twice);
-      for (int v : {5, 6})
-        EXPECT_LT(Length(limited.verts[v] - expected.verts[v]), 1e-6f) << morphType << " " << blur << " " << v;
+      for (int v : {5, 6}) EXPECT_LT(Length(limited.verts[v] - expected.verts[v]), 1e-6f) << morphType << " " << blur << " " << v;
       EXPECT_NE(expected.verts[5], base.verts[5]);
     }
   }
@@ -250,8 +256,7 @@ TEST(LimitedPipelineTest, RecordHoldsTheListedVerticesAndTheWholeCount) {
   EXPECT_EQ(ls.s.mod->fullVertexCount, 12);
   // The single target keeps the listed vertices only; progressive targets the whole mesh.
   const Mesh sculpt = Sculpt(ls.base);
-  EXPECT_EQ(ls.s.mod->LDL[0]->ProgTargs[0]->referenceCache,
-            (Tab<Point3>{sculpt.verts[5], sculpt.verts[0], sculpt.verts[2]}));
+  EXPECT_EQ(ls.s.mod->LDL[0]->ProgTargs[0]->referenceCache, (Tab<Point3>{sculpt.verts[5], sculpt.verts[0], sculpt.verts[2]}));
   EXPECT_EQ(ls.s.mod->LDL[1]->ProgTargs[0]->referenceCache, sculpt.verts);
 }
 
@@ -270,14 +275,16 @@ TEST(LimitedPipelineTest, FirstPositionRereadsProgressiveTargetsAskedToRecache) 
 }
 
 TEST(LimitedPipelineTest, ChangedLimitOrMeshIsRefusedUntilRecached) {
-  const wchar_t* kLoadMismatch =
-      L"kvstruct.updateFeedback \"Reference Mesh Vert count doesn't match, recache reference\" type:3";
+  const wchar_t* kLoadMismatch = L"kvstruct.updateFeedback \"Reference Mesh Vert count doesn't match, recache reference\" type:3";
   struct Case {
     const char* name;
     std::function<void(LimitedScene&)> change;
   };
   const std::vector<Case> cases = {
-      {"limit grew", [](LimitedScene& ls) { ls.s.mod->vertLimitArray = {1, 2, 3}; }},
+      {"limit grew",
+       [](LimitedScene& ls) {
+         ls.s.mod->vertLimitArray = {1, 2, 3};
+       }},
       {"mesh grew", [](LimitedScene& ls) { ls.s.BaseMesh() = fixtures::Grid(4, 4); }},
   };
   for (const Case& c : cases) {
@@ -302,8 +309,9 @@ TEST(LimitedPipelineTest, ReferenceNodeOfAnotherVertexCountIsRefused) {
   ls.s.mod->vertLimitArray = {1};
   ls.s.Params().SetValue(param::ReferenceObject, 0, ls.s.AddMeshNode(L"ref", fixtures::Grid(5, 3)));
   EXPECT_EQ(ls.s.Evaluate().verts, ls.base.verts);
-  EXPECT_TRUE(ls.Has(L"kvstruct.updateFeedback \"Reference Mesh Vert count doesn't match stack mesh, recache "
-                     L"reference\" type:3"));
+  EXPECT_TRUE(
+      ls.Has(L"kvstruct.updateFeedback \"Reference Mesh Vert count doesn't match stack mesh, recache "
+             L"reference\" type:3"));
   EXPECT_TRUE(ls.s.Record()->referenceCache.empty());
 }
 
@@ -320,13 +328,14 @@ TEST(LimitedPipelineTest, MorphBlurTreatsUnlistedVerticesAsUnmoved) {
   };
   const Comparison limited{"blur", setup};
   const Comparison selected{"blur over the selection", [&](TestScene& s) {
-    setup(s);
-    s.SetChannelInt(param::UseStackSelection, 0, 1);
-    SelectVertices(s.BaseMesh(), {6, 7, 12, 18});
-  }};
+                              setup(s);
+                              s.SetChannelInt(param::UseStackSelection, 0, 1);
+                              SelectVertices(s.BaseMesh(), {6, 7, 12, 18});
+                            }};
   const Mesh viaLimit = Evaluated(limited, base, &limit);
   const Mesh viaSelection = Evaluated(selected, base, nullptr);
-  const Mesh unblurred = Evaluated({"plain", [&](TestScene& s) { s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))}); }}, base, &limit);
+  const Mesh unblurred =
+      Evaluated({"plain", [&](TestScene& s) { s.AddChannel({s.AddMeshNode(L"t", Sculpt(base))}); }}, base, &limit);
   for (int v = 0; v < base.getNumVerts(); ++v) {
     const bool listed = std::find(limit.begin(), limit.end(), v) != limit.end();
     EXPECT_EQ(viaLimit.verts[v], listed ? viaSelection.verts[v] : base.verts[v]) << v;
@@ -365,13 +374,13 @@ TEST(LimitedPipelineTest, ChannelTransformsFollowEarlierChannelsOnTheListedVerti
   Mesh bulge = base;
   for (Point3& p : bulge.verts) p = p + Normalize(Point3(p.x, p.y, 0)) * 0.2f;
   const Comparison c{"morph mode 1", [&](TestScene& s) {
-    s.AddChannel({s.AddMeshNode(L"bulge", bulge)});
-    s.AddChannel({s.AddMeshNode(L"lift", fixtures::Raised(base, 0.5f))});
-    for (int ch = 0; ch < 2; ++ch) {
-      s.SetChannelInt(param::MorphType, ch, 1);
-      s.SetChannelInt(param::MorphMode, ch, 1);
-    }
-  }};
+                       s.AddChannel({s.AddMeshNode(L"bulge", bulge)});
+                       s.AddChannel({s.AddMeshNode(L"lift", fixtures::Raised(base, 0.5f))});
+                       for (int ch = 0; ch < 2; ++ch) {
+                         s.SetChannelInt(param::MorphType, ch, 1);
+                         s.SetChannelInt(param::MorphMode, ch, 1);
+                       }
+                     }};
   const Tab<int32_t> limit{9, 10, 17};
   const Mesh limited = Evaluated(c, base, &limit);
   for (int v = 0; v < base.getNumVerts(); ++v) {
@@ -453,17 +462,19 @@ TEST(FrameSwitchesTest, OnlyOrthogonalizeOneOrthogonalisesTheFrames) {
   const Mesh base = fixtures::Grid(4, 3);
   for (bool limited : {false, true}) {
     const auto result = [&](int orthogonalize) {
-      const Comparison c{"orthogonalize", [&](TestScene& s) {
-        Mesh sideways = Sculpt(base);  // an offset along the surface, which the tangents carry
-        for (Point3& p : sideways.verts) p += Point3(0.4f, 0.3f, 0.0f);
-        s.AddChannel({s.AddMeshNode(L"t", sideways)});
-        s.SetChannelInt(param::MorphType, 0, 1);
-        s.Params().SetValue(param::Orthogonalize, 0, orthogonalize);
-        s.deformer->deform = [](Mesh& m, TimeValue t) {
-          if (t > 0)
-            for (Point3& p : m.verts) p = Point3(p.x + 0.8f * p.y, p.y, 0.2f * p.x * p.x);
-        };
-      }, 2};
+      const Comparison c{"orthogonalize",
+                         [&](TestScene& s) {
+                           Mesh sideways = Sculpt(base);  // an offset along the surface, which the tangents carry
+                           for (Point3& p : sideways.verts) p += Point3(0.4f, 0.3f, 0.0f);
+                           s.AddChannel({s.AddMeshNode(L"t", sideways)});
+                           s.SetChannelInt(param::MorphType, 0, 1);
+                           s.Params().SetValue(param::Orthogonalize, 0, orthogonalize);
+                           s.deformer->deform = [](Mesh& m, TimeValue t) {
+                             if (t > 0)
+                               for (Point3& p : m.verts) p = Point3(p.x + 0.8f * p.y, p.y, 0.2f * p.x * p.x);
+                           };
+                         },
+                         2};
       const Tab<int32_t> limit{5, 6};
       return Evaluated(c, base, limited ? &limit : nullptr);
     };
@@ -482,15 +493,17 @@ TEST(FrameSwitchesTest, OnlyOrthogonalizeOneOrthogonalisesTheFrames) {
 // same weights, so the weights alone make the difference.
 TEST(LimitedPipelineTest, ListedFramesTakeTheirEdgeWeightsFromTheMeshBelow) {
   const Mesh base = fixtures::Cylinder(8, 4, 1.0f, 3.0f);
-  const Comparison c{"twist", [&](TestScene& s) {
-    s.AddChannel({s.AddMeshNode(L"lift", fixtures::Raised(base, 0.5f))});
-    s.SetChannelInt(param::MorphType, 0, 1);
-    s.Params().SetValue(param::Orthogonalize, 0, 0);
-    s.deformer->deform = [](Mesh& m, TimeValue t) {
-      if (t > 0)
-        for (Point3& p : m.verts) p = p * RotateZMatrix(0.6f * p.z * p.z);
-    };
-  }, 2};
+  const Comparison c{"twist",
+                     [&](TestScene& s) {
+                       s.AddChannel({s.AddMeshNode(L"lift", fixtures::Raised(base, 0.5f))});
+                       s.SetChannelInt(param::MorphType, 0, 1);
+                       s.Params().SetValue(param::Orthogonalize, 0, 0);
+                       s.deformer->deform = [](Mesh& m, TimeValue t) {
+                         if (t > 0)
+                           for (Point3& p : m.verts) p = p * RotateZMatrix(0.6f * p.z * p.z);
+                       };
+                     },
+                     2};
   const Tab<int32_t> limit{9, 10, 17};
   const Mesh full = Evaluated(c, base, nullptr);
   const Mesh limited = Evaluated(c, base, &limit);

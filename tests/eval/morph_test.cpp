@@ -42,7 +42,9 @@ TEST(SingleTargetMorphTest, ObjectSpaceMovesByTargetMinusReference) {
 }
 
 TEST(SingleTargetMorphTest, WeightTimesMultiplierScalesTheOffset) {
-  struct Case { float weight, multiplier, factor; };
+  struct Case {
+    float weight, multiplier, factor;
+  };
   for (const Case c : {Case{0.5f, 2.0f, 1.0f}, Case{0.25f, 1.0f, 0.25f}, Case{1.0f, 0.0f, 0.0f}}) {
     const Mesh base = fixtures::Grid(3, 3);
     TestScene s(base);
@@ -76,7 +78,8 @@ TEST(SingleTargetMorphTest, SurfaceSpaceSculptFollowsRigidMotionBelow) {
     TestScene s(base, true);
     bool moved = false;
     s.deformer->deform = [&](Mesh& m, TimeValue) {
-      if (moved) for (Point3& p : m.verts) p = p * motion;
+      if (moved)
+        for (Point3& p : m.verts) p = p * motion;
     };
     s.Params().SetValue(param::SurfaceAlgorithm, 0, algorithm);
     s.AddChannel({s.AddMeshNode(L"t", sculpt)});
@@ -96,7 +99,8 @@ TEST(SingleTargetMorphTest, ObjectSpaceOffsetsIgnoreTheMotionBelow) {
   bool moved = false;
   const Matrix3 motion = RigidMotion();
   s.deformer->deform = [&](Mesh& m, TimeValue) {
-    if (moved) for (Point3& p : m.verts) p = p * motion;
+    if (moved)
+      for (Point3& p : m.verts) p = p * motion;
   };
   s.AddChannel({s.AddMeshNode(L"t", sculpt)});
   s.Evaluate();
@@ -120,7 +124,8 @@ TEST(SingleTargetMorphTest, OffsetsTurnWithTheSurfaceOfABentCylinder) {
     return Point3(p.x, radius - r * std::cos(a), r * std::sin(a));
   };
   s.deformer->deform = [&](Mesh& m, TimeValue) {
-    if (bent) for (Point3& p : m.verts) p = bend(p);
+    if (bent)
+      for (Point3& p : m.verts) p = bend(p);
   };
   s.AddChannel({s.AddMeshNode(L"t", bulge)});
   s.SetChannelInt(param::MorphType, 0, 1);
@@ -202,7 +207,11 @@ TEST(MorphBlurTest, BlurSpreadsOffsetsAlongEdgesOnlyWhenItHasWork) {
   const Mesh base = fixtures::Grid(3, 3);
   Mesh spike = base;
   spike.verts[4].z = 1.0f;  // the centre vertex only
-  struct Case { int doBlur, steps; float mult; bool spreads; };
+  struct Case {
+    int doBlur, steps;
+    float mult;
+    bool spreads;
+  };
   for (const Case c : {Case{0, 5, 0.2f, false}, Case{1, 0, 0.2f, false}, Case{1, 5, 0.0f, false}, Case{1, 1, 0.5f, true}}) {
     fixtures::TestScene s(base);
     s.AddChannel({s.AddMeshNode(L"t", spike)});

@@ -30,9 +30,12 @@ TEST(OffsetFramesTest, MorphModeOneCarriesTheOffsetThroughChannelAndStackFrames)
   // On an undeformed mesh, the offset taken into the reference frame, out of the channel
   // frame and into the stack frame lands exactly on the target, for either dominance when
   // the write-back undoes the same stack table.
-  struct Case { const char* name; int targets, channelMode, targetMode, uvDominance; };
-  for (const Case c : {Case{"channel mode", 1, 1, -1, 0}, Case{"target mode", 1, 0, 1, 0},
-                       Case{"v dominant", 1, 1, -1, 1}, Case{"progressive", 2, 1, -1, 0}}) {
+  struct Case {
+    const char* name;
+    int targets, channelMode, targetMode, uvDominance;
+  };
+  for (const Case c : {Case{"channel mode", 1, 1, -1, 0}, Case{"target mode", 1, 0, 1, 0}, Case{"v dominant", 1, 1, -1, 1},
+                       Case{"progressive", 2, 1, -1, 0}}) {
     const Mesh base = fixtures::Cylinder(6, 3, 1.0f, 2.0f);  // frames that turn around the mesh
     TestScene s(base);
     s.Params().SetValue(param::SurfaceAlgorithm, 0, 1);  // two different tables
@@ -77,16 +80,22 @@ struct MapScene {
 };
 
 TEST(MapValuesTest, UseMapOneReadsTheValueAndAnyOtherNonZeroInvertsIt) {
-  struct Case { int useMap; std::vector<float> row; };
-  for (const Case& c : {Case{0, {1, 1, 1}}, Case{1, {0, 0.5f, 1}}, Case{2, {1, 0.5f, 0}}, Case{3, {1, 0.5f, 0}},
-                        Case{-1, {1, 0.5f, 0}}}) {
+  struct Case {
+    int useMap;
+    std::vector<float> row;
+  };
+  for (const Case& c :
+       {Case{0, {1, 1, 1}}, Case{1, {0, 0.5f, 1}}, Case{2, {1, 0.5f, 0}}, Case{3, {1, 0.5f, 0}}, Case{-1, {1, 0.5f, 0}}}) {
     MapScene m(c.useMap);
     EXPECT_EQ(m.Row(), c.row) << "UseMap " << c.useMap;
   }
 }
 
 TEST(MapValuesTest, ClampMapClampsOnlyWhenOne) {
-  struct Case { int clamp; std::vector<float> row; };
+  struct Case {
+    int clamp;
+    std::vector<float> row;
+  };
   for (const Case& c : {Case{1, {0, 1, 1}}, Case{0, {0, 1, 2}}, Case{2, {0, 1, 2}}}) {
     MapScene m(1, c.clamp, 2.0f);
     EXPECT_EQ(m.Row(), c.row) << "ClampMap " << c.clamp;
@@ -124,7 +133,10 @@ Mesh SoftSelected() {
 }
 
 TEST(SelectionWeightTest, StackSelectionWithSoftValues) {
-  struct Case { int use; std::vector<float> z; };
+  struct Case {
+    int use;
+    std::vector<float> z;
+  };
   for (const Case& c : {Case{1, {1, 0.25f, 0, 0}}, Case{0, {1, 1, 1, 1}}}) {
     TestScene s(SoftSelected());
     s.AddChannel({s.AddMeshNode(L"t", Raised(fixtures::Grid(2, 2), 1.0f))});

@@ -32,23 +32,17 @@ void ExpectWindow(const ProgressionWindow& w, const WindowCase& c, bool exactU) 
 
 TEST(ProgressionWindowTest, TwoTargets) {
   const WindowCase cases[] = {
-      {0.0f, 2, 0, 0, 0.0f, {-1, 0, 1}},
-      {0.25f, 2, 0, 0, 0.5f, {-1, 0, 1}},
-      {0.5f, 2, 1, 2, 0.0f, {-1, 0, 1}},  // exactly on target 0
-      {0.75f, 2, 1, 2, 0.5f, {-1, 0, 1}},
-      {1.0f, 2, 1, 2, 1.0f, {-1, 0, 1}},  // exactly on target 1
+      {0.0f, 2, 0, 0, 0.0f, {-1, 0, 1}},  {0.25f, 2, 0, 0, 0.5f, {-1, 0, 1}},
+      {0.5f, 2, 1, 2, 0.0f, {-1, 0, 1}},                                      // exactly on target 0
+      {0.75f, 2, 1, 2, 0.5f, {-1, 0, 1}}, {1.0f, 2, 1, 2, 1.0f, {-1, 0, 1}},  // exactly on target 1
   };
   for (const WindowCase& c : cases) ExpectWindow(ComputeProgressionWindow(c.p, c.n), c, true);
 }
 
 TEST(ProgressionWindowTest, FourTargetsHaveMiddleSections) {
   const WindowCase cases[] = {
-      {0.1f, 4, 0, 0, 0.4f, {-1, 0, 1}},
-      {0.25f, 4, 1, 1, 0.0f, {-1, 0, 1, 2}},
-      {0.3f, 4, 1, 1, 0.2f, {-1, 0, 1, 2}},
-      {0.6f, 4, 2, 1, 0.4f, {0, 1, 2, 3}},
-      {0.8f, 4, 3, 2, 0.2f, {1, 2, 3}},
-      {1.0f, 4, 3, 2, 1.0f, {1, 2, 3}},
+      {0.1f, 4, 0, 0, 0.4f, {-1, 0, 1}},   {0.25f, 4, 1, 1, 0.0f, {-1, 0, 1, 2}}, {0.3f, 4, 1, 1, 0.2f, {-1, 0, 1, 2}},
+      {0.6f, 4, 2, 1, 0.4f, {0, 1, 2, 3}}, {0.8f, 4, 3, 2, 0.2f, {1, 2, 3}},      {1.0f, 4, 3, 2, 1.0f, {1, 2, 3}},
   };
   for (const WindowCase& c : cases) ExpectWindow(ComputeProgressionWindow(c.p, c.n), c, false);
 }

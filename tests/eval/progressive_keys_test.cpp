@@ -155,7 +155,10 @@ TEST(ProgressiveKeyTest, StackSelectionWithoutSoftValuesSkipsUnselectedVertices)
 }
 
 TEST(ProgressiveKeyTest, ReferenceSelectionScalesOrInverts) {
-  struct Case { int use; float zFull, zHalf, zNone; };
+  struct Case {
+    int use;
+    float zFull, zHalf, zNone;
+  };
   for (const Case c : {Case{1, 2.0f, 1.0f, 0.0f}, Case{-1, 0.0f, 1.0f, 2.0f}, Case{0, 2.0f, 2.0f, 2.0f}}) {
     Progressive p({1.0f, 2.0f}, 1.0f);
     p.s.SetChannelInt(param::UseReferenceSelection, 0, c.use);

@@ -27,9 +27,11 @@ struct ProgressiveScene {
 };
 
 TEST(ProgressiveMorphTest, WeightPicksSectionAndPosition) {
-  struct Case { float weight, z; };
-  for (const Case c : {Case{0.25f, 0.5f}, Case{0.5f, 1.0f}, Case{0.75f, 1.5f}, Case{1.0f, 2.0f}, Case{1.2f, 2.0f},
-                       Case{0.0f, 0.0f}}) {
+  struct Case {
+    float weight, z;
+  };
+  for (const Case c :
+       {Case{0.25f, 0.5f}, Case{0.5f, 1.0f}, Case{0.75f, 1.5f}, Case{1.0f, 2.0f}, Case{1.2f, 2.0f}, Case{0.0f, 0.0f}}) {
     ProgressiveScene p(2, c.weight);
     EXPECT_FLOAT_EQ(p.Z(), c.z) << "weight " << c.weight;
   }

@@ -22,16 +22,39 @@ struct RangeCase {
 TEST(RangeHandlingTest, ProgressionCases) {
   const RangeCase cases[] = {
       // In range passes through in every mode, ends included.
-      {0, 0.0, 0.0}, {0, 0.3, 0.3}, {0, 1.0, 1.0}, {1, 1.0, 1.0}, {1, 0.0, 0.0}, {2, 1.0, 1.0}, {2, 0.7, 0.7},
+      {0, 0.0, 0.0},
+      {0, 0.3, 0.3},
+      {0, 1.0, 1.0},
+      {1, 1.0, 1.0},
+      {1, 0.0, 0.0},
+      {2, 1.0, 1.0},
+      {2, 0.7, 0.7},
       {9, 0.4, 0.4},
       // Wrap.
-      {1, 1.25, 0.25}, {1, 2.0, 0.0}, {1, -0.25, 0.75}, {1, -1.0, 1.0}, {1, 3.5, 0.5},
+      {1, 1.25, 0.25},
+      {1, 2.0, 0.0},
+      {1, -0.25, 0.75},
+      {1, -1.0, 1.0},
+      {1, 3.5, 0.5},
       // Ping-pong.
-      {2, 1.25, 0.75}, {2, 2.5, 0.5}, {2, 3.0, 1.0}, {2, -1.25, 0.75}, {2, 2.0, 0.0},
+      {2, 1.25, 0.75},
+      {2, 2.5, 0.5},
+      {2, 3.0, 1.0},
+      {2, -1.25, 0.75},
+      {2, 2.0, 0.0},
       // Clamp, the default and any unknown mode.
-      {0, 1.2, 1.0}, {0, -0.5, 0.0}, {7, 4.0, 1.0}, {-1, -3.0, 0.0}, {0, kInf, 1.0}, {0, -kInf, 0.0},
+      {0, 1.2, 1.0},
+      {0, -0.5, 0.0},
+      {7, 4.0, 1.0},
+      {-1, -3.0, 0.0},
+      {0, kInf, 1.0},
+      {0, -kInf, 0.0},
       // Nothing non-finite comes out.
-      {0, kNaN, 0.0}, {1, kNaN, 0.0}, {2, kNaN, 0.0}, {1, kInf, 0.0}, {2, -kInf, 0.0},
+      {0, kNaN, 0.0},
+      {1, kNaN, 0.0},
+      {2, kNaN, 0.0},
+      {1, kInf, 0.0},
+      {2, -kInf, 0.0},
   };
   for (const RangeCase& c : cases) {
     EXPECT_EQ(HandleProgressionRange(c.x, c.mode), c.expected) << "mode " << c.mode << " x " << c.x;
@@ -48,16 +71,31 @@ TEST(RangeHandlingTest, PingPongDecidesItsDirectionInSinglePrecision) {
 TEST(RangeHandlingTest, WeightCases) {
   const RangeCase cases[] = {
       // Wrap shifts by 0.00001 and does not pass in-range weights through.
-      {1, 1.0, 1.0 - 0.00001}, {1, 0.5, 0.5 - 0.00001}, {1, 1.5, 1.5 - 0.00001 - 1.0},
-      {1, -0.25, 1.0 - (0.25 - 0.00001)}, {1, 0.0, 0.00001},
+      {1, 1.0, 1.0 - 0.00001},
+      {1, 0.5, 0.5 - 0.00001},
+      {1, 1.5, 1.5 - 0.00001 - 1.0},
+      {1, -0.25, 1.0 - (0.25 - 0.00001)},
+      {1, 0.0, 0.00001},
       // Ping-pong.
-      {2, 1.25, 0.75}, {2, 0.5, 0.5}, {2, -0.5, 0.5},
+      {2, 1.25, 0.75},
+      {2, 0.5, 0.5},
+      {2, -0.5, 0.5},
       // Clamp.
-      {4, 1.5, 1.0}, {4, -1.0, 0.0}, {4, 0.5, 0.5}, {4, kInf, 1.0},
+      {4, 1.5, 1.0},
+      {4, -1.0, 0.0},
+      {4, 0.5, 0.5},
+      {4, kInf, 1.0},
       // Unchanged, the default and unknown modes.
-      {0, 1.5, 1.5}, {0, -0.3, -0.3}, {8, 2.0, 2.0},
+      {0, 1.5, 1.5},
+      {0, -0.3, -0.3},
+      {8, 2.0, 2.0},
       // Nothing non-finite comes out.
-      {0, kNaN, 0.0}, {1, kNaN, 0.0}, {2, kNaN, 0.0}, {3, kNaN, 0.0}, {4, kNaN, 0.0}, {0, kInf, 0.0},
+      {0, kNaN, 0.0},
+      {1, kNaN, 0.0},
+      {2, kNaN, 0.0},
+      {3, kNaN, 0.0},
+      {4, kNaN, 0.0},
+      {0, kInf, 0.0},
       {1, -kInf, 0.0},
   };
   for (const RangeCase& c : cases) {
@@ -85,8 +123,7 @@ class RangeHandlingBlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pb_.reset(CreateParameterBlock2(&KelvaneParamDescription(), nullptr));
-    for (ParamID id : {param::OutOfRangeProgressionHandling, param::OutOfRangeWeightHandling, param::MinRange,
-                       param::MaxRange}) {
+    for (ParamID id : {param::OutOfRangeProgressionHandling, param::OutOfRangeWeightHandling, param::MinRange, param::MaxRange}) {
       pb_->SetCount(id, 2);
     }
   }

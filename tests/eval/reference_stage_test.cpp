@@ -23,7 +23,9 @@ Mesh Lifted(const Mesh& m, float dz) {
 
 TEST(ReferenceStageTest, FirstEvaluationCachesTheIncomingMesh) {
   TestScene s(fixtures::Grid(3, 3), true);
-  s.deformer->deform = [](Mesh& m, TimeValue) { for (Point3& p : m.verts) p.z += 2.0f; };
+  s.deformer->deform = [](Mesh& m, TimeValue) {
+    for (Point3& p : m.verts) p.z += 2.0f;
+  };
   s.Evaluate();
   vLocalMeshData* rec = s.Record();
   ASSERT_NE(rec, nullptr);
@@ -41,7 +43,9 @@ TEST(ReferenceStageTest, CacheReferenceDecidesWhetherTheReferenceFollowsTheStack
   for (int cacheReference : {1, 0}) {
     TestScene s(fixtures::Grid(3, 3), true);
     float lift = 0.0f;
-    s.deformer->deform = [&](Mesh& m, TimeValue) { for (Point3& p : m.verts) p.z += lift; };
+    s.deformer->deform = [&](Mesh& m, TimeValue) {
+      for (Point3& p : m.verts) p.z += lift;
+    };
     s.Params().SetValue(param::CacheReference, 0, cacheReference);
     s.Evaluate();
     lift = 5.0f;
@@ -55,7 +59,9 @@ TEST(ReferenceStageTest, RecacheRequestComputesAgainUnlessLocked) {
   for (int lock : {0, 1}) {
     TestScene s(fixtures::Grid(2, 2), true);
     float lift = 0.0f;
-    s.deformer->deform = [&](Mesh& m, TimeValue) { for (Point3& p : m.verts) p.z += lift; };
+    s.deformer->deform = [&](Mesh& m, TimeValue) {
+      for (Point3& p : m.verts) p.z += lift;
+    };
     s.Evaluate();
     lift = 1.5f;
     s.Params().SetValue(param::LockCaching, 0, lock);

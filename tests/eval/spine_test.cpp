@@ -50,9 +50,15 @@ TEST_F(SpineTest, MeshWithoutChannelsPassesUnchangedWithFullTrace) {
   EXPECT_EQ(the_listener->edit_stream->Entries(), first);
   the_listener->edit_stream->Clear();
   Evaluate();
-  const std::vector<std::wstring> second = {L"ModifyTriObject\n", L"Loading cached Reference data\n",
-                                            L"out of ref data area\n", L"2\n", L"about to do targets\n",
-                                            L"about to set values\n", L"ended mod\n", L"Pre \n", L"End mod \n"};
+  const std::vector<std::wstring> second = {L"ModifyTriObject\n",
+                                            L"Loading cached Reference data\n",
+                                            L"out of ref data area\n",
+                                            L"2\n",
+                                            L"about to do targets\n",
+                                            L"about to set values\n",
+                                            L"ended mod\n",
+                                            L"Pre \n",
+                                            L"End mod \n"};
   EXPECT_EQ(the_listener->edit_stream->Entries(), second);
   EXPECT_EQ(mod->evaluatedFlag, 1);
 }

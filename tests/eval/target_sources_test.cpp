@@ -43,7 +43,8 @@ TEST(TargetSourcesTest, FeedbackForUnusableTargets) {
        L"kvstruct.updateFeedback \"Neither target node nor its cache exists, skipping\" channel:1 target:0 type:#error"},
       {"node gained a vertex", [](TestScene&, vLocalMeshData& t) { NodeMesh(t.targetNode) = fixtures::Grid(3, 2); },
        L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:1 target0 type:#error"},
-      {"locked and never cached", [](TestScene& s, vLocalMeshData& t) {
+      {"locked and never cached",
+       [](TestScene& s, vLocalMeshData& t) {
          t.isEnabled = 0;  // cache the reference and the other channel first
          s.Evaluate();
          t.isEnabled = 1;
@@ -51,7 +52,8 @@ TEST(TargetSourcesTest, FeedbackForUnusableTargets) {
        },
        L"kvstruct.updateFeedback \"Cached target vert count does not match, main=4 cache=0\" channel:1 type:1 ; "
        L"kvstruct.setChannelColor 1 #red;"},
-      {"recache without node", [](TestScene&, vLocalMeshData& t) {
+      {"recache without node",
+       [](TestScene&, vLocalMeshData& t) {
          t.targetNode = nullptr;
          t.usePC2 = 1;
          t.recacheRequested = 1;
@@ -91,9 +93,8 @@ TEST(TargetSourcesTest, MissingPointCacheTurnsTheChannelRedAndTheRestEvaluates) 
   pc->pc2NumPoints = 4;  // header read when the target was added; the file has gone since
   s.AddChannel({s.AddMeshNode(L"t", Raised(fixtures::Grid(2, 2), 1.0f))});
   EXPECT_EQ(s.Evaluate().verts[2].z, 1.0f);
-  const std::vector<std::wstring> expected = {
-      L"kvstruct.updateFeedback \"Pointcache could not preload\" channel:0 type:1",
-      L"kvstruct.setChannelColor 0 #red"};
+  const std::vector<std::wstring> expected = {L"kvstruct.updateFeedback \"Pointcache could not preload\" channel:0 type:1",
+                                              L"kvstruct.setChannelColor 0 #red"};
   EXPECT_EQ(TestScene::Statements(), expected);
 }
 
@@ -180,7 +181,8 @@ TEST(PointCacheTargetTest, StackAmountMovesEachVertexAlongTheCache) {
     }
     const Mesh& out = s.Evaluate();
     for (int k = 0; k < 4; ++k)
-      EXPECT_FLOAT_EQ(out.verts[k].z, c.z[static_cast<size_t>(k)]) << c.multiplier << " " << c.offset << " " << c.limited << " " << k;
+      EXPECT_FLOAT_EQ(out.verts[k].z, c.z[static_cast<size_t>(k)])
+          << c.multiplier << " " << c.offset << " " << c.limited << " " << k;
     EXPECT_TRUE(fixtures::TestScene::Statements().empty());
   }
 }

@@ -51,8 +51,8 @@ void SequentialTangents(const Mesh& m, std::vector<Point3>& u, std::vector<Point
   const TVFace* tf = m.mapFaces(1);
   for (int f = 0; f < m.getNumFaces(); ++f) {
     Point3 uDir, vDir;
-    TriangleMapGradients(Corner(m, f, 0), Corner(m, f, 1), Corner(m, f, 2), tv[tf[f].t[0]], tv[tf[f].t[1]],
-                         tv[tf[f].t[2]], uDir, vDir);
+    TriangleMapGradients(Corner(m, f, 0), Corner(m, f, 1), Corner(m, f, 2), tv[tf[f].t[0]], tv[tf[f].t[1]], tv[tf[f].t[2]], uDir,
+                         vDir);
     for (int c = 0; c < 3; ++c) {
       AccumulateTangent(u[m.faces[f].v[c]], uDir);
       AccumulateTangent(v[m.faces[f].v[c]], vDir);
@@ -134,7 +134,8 @@ TEST_P(FaceOrderSums, WeightedEdgeBlendVisitsTheCornersInFaceOrder) {
     ASSERT_EQ(u.Count(), m.getNumVerts());
     EXPECT_EQ(std::memcmp(u.data(), expected.data(), expected.size() * sizeof(Matrix3)), 0) << "weighted " << weighted;
     std::vector<double> stored;
-    for (const Tab<double>* table : {&a1, &a2, &b2, &b1}) stored.insert(stored.end(), table->data(), table->data() + table->Count());
+    for (const Tab<double>* table : {&a1, &a2, &b2, &b1})
+      stored.insert(stored.end(), table->data(), table->data() + table->Count());
     EXPECT_TRUE(stored == slots) << "weighted " << weighted;
   }
 }

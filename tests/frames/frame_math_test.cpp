@@ -30,8 +30,8 @@ TEST(FrameMathTest, FlatSquareGradientsNormalAndTangentFrames) {
   const Mesh sq = fixtures::FlatSquare();
   for (const Face& f : sq.faces) {
     Point3 uDir, vDir;
-    TriangleMapGradients(sq.verts[f.v[0]], sq.verts[f.v[1]], sq.verts[f.v[2]], sq.mapVerts(1)[f.v[0]],
-                         sq.mapVerts(1)[f.v[1]], sq.mapVerts(1)[f.v[2]], uDir, vDir);
+    TriangleMapGradients(sq.verts[f.v[0]], sq.verts[f.v[1]], sq.verts[f.v[2]], sq.mapVerts(1)[f.v[0]], sq.mapVerts(1)[f.v[1]],
+                         sq.mapVerts(1)[f.v[2]], uDir, vDir);
     EXPECT_EQ(uDir, Point3(1, 0, 0));
     EXPECT_EQ(vDir, Point3(0, 1, 0));
   }

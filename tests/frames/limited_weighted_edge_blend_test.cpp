@@ -88,8 +88,7 @@ TEST(LimitedWeightedEdgeBlendTest, OrthogonalizeOneAppliesTheHostOrthogonalizati
     Matrix3 frame = Inverse(raw.u[k]);
     frame.Orthogonalize();
     const Matrix3 expected = Inverse(frame);
-    for (int r = 0; r < 3; ++r)
-      EXPECT_LT(Length(orthogonal.u[k].GetRow(r) - expected.GetRow(r)), 1e-5f) << k << " row " << r;
+    for (int r = 0; r < 3; ++r) EXPECT_LT(Length(orthogonal.u[k].GetRow(r) - expected.GetRow(r)), 1e-5f) << k << " row " << r;
     EXPECT_FALSE(SameRecord(orthogonal.u[k], raw.u[k]));
   }
 }

@@ -16,8 +16,8 @@ using frames_test::AllFinite;
 using frames_test::BumpedGrid;
 using frames_test::SurfaceRun;
 
-constexpr int kAllAlgorithms[] = {kMapGradient, kFirstFaceEdge, kIndexGradient, kMapGradientRaw, kWeightedEdgeBlend,
-                                  kEdgeClosestToUp};
+constexpr int kAllAlgorithms[] = {kMapGradient,    kFirstFaceEdge,     kIndexGradient,
+                                  kMapGradientRaw, kWeightedEdgeBlend, kEdgeClosestToUp};
 
 float MaxDifference(const Point3& a, const Point3& b) {
   return std::fmax(std::fabs(a.x - b.x), std::fmax(std::fabs(a.y - b.y), std::fabs(a.z - b.z)));
@@ -53,9 +53,7 @@ TEST_P(RigidMotionTest, FramesTurnWithTheMesh) {
           const Point3 movedWorld = VectorTransform(Inverse(after[i]), d);
           EXPECT_LT(MaxDifference(movedWorld, VectorTransform(motion, world)), 2e-4f)
               << "algorithm " << algorithm << " vertex " << i;
-          EXPECT_LT(MaxDifference(VectorTransform(after[i], VectorTransform(motion, d)),
-                                  VectorTransform((*table)[i], d)),
-                    2e-4f);
+          EXPECT_LT(MaxDifference(VectorTransform(after[i], VectorTransform(motion, d)), VectorTransform((*table)[i], d)), 2e-4f);
         }
       }
     }
@@ -76,13 +74,13 @@ Mesh DegenerateMesh() {
   m.verts[1] = m.verts[0];
   const int nf = m.getNumFaces();
   m.setNumFaces(nf + 4);
-  m.faces[nf].setVerts(2, 2, 2);                         // collapsed face
-  m.faces[nf + 1].setVerts(0, 1, 200);                   // corner past the vertices
-  m.faces[nf + 2].setVerts(3, nv + 1, 7);                // a non-finite corner
+  m.faces[nf].setVerts(2, 2, 2);           // collapsed face
+  m.faces[nf + 1].setVerts(0, 1, 200);     // corner past the vertices
+  m.faces[nf + 2].setVerts(3, nv + 1, 7);  // a non-finite corner
   m.faces[nf + 3].setVerts(8, 9, 4);
-  m.mapFaces(1)[0].setTVerts(0, 500, 2);                 // map corner past the map vertices
-  m.mapVerts(1)[9] = m.mapVerts(1)[8];                   // no spread in U or V
-  m.Map(1).tf.SetCount(nf + 2);                          // fewer map faces than faces
+  m.mapFaces(1)[0].setTVerts(0, 500, 2);  // map corner past the map vertices
+  m.mapVerts(1)[9] = m.mapVerts(1)[8];    // no spread in U or V
+  m.Map(1).tf.SetCount(nf + 2);           // fewer map faces than faces
   return m;
 }
 

@@ -53,9 +53,7 @@ class TargetBuildingTest : public ::testing::Test {
     ASSERT_NE(mod->modifierReferenceCopy, nullptr);
     the_listener->edit_stream->Clear();
   }
-  INode* TriNode(const std::wstring& name, const Mesh& mesh) {
-    return scene.CreateNode(name, fixtures::MakeTriObject(mesh));
-  }
+  INode* TriNode(const std::wstring& name, const Mesh& mesh) { return scene.CreateNode(name, fixtures::MakeTriObject(mesh)); }
   static const Mesh& MeshOf(INode* node) { return static_cast<TriObject*>(node->GetObjectRef())->GetMesh(); }
   static Lines Listener() { return the_listener->edit_stream->Entries(); }
   // How far BuildTarget moves a copy of the reference, per vertex.
@@ -90,8 +88,7 @@ TEST_F(TargetBuildingTest, WithoutDeformationEveryAlgorithmReproducesTheOffset) 
     Evaluate(frames_test::BumpedGrid(5, 4), algorithm);
     const Mesh sculpt = Sculpted(base);
     const std::vector<Point3> built = BuiltOffsets(base, sculpt);
-    for (int k = 0; k < base.getNumVerts(); ++k)
-      EXPECT_LT(Length(built[k] - (sculpt.verts[k] - base.verts[k])), 1e-5f) << k;
+    for (int k = 0; k < base.getNumVerts(); ++k) EXPECT_LT(Length(built[k] - (sculpt.verts[k] - base.verts[k])), 1e-5f) << k;
   }
 }
 
@@ -135,8 +132,7 @@ TEST_F(TargetBuildingTest, RefusalsChangeNothing) {
   } cases[] = {
       {"deformed copy with another count", TriNode(L"s1", fewer), TriNode(L"t1", sculpt),
        L"Vert count of memesh doesn't match vertcount of reference mesh\n"},
-      {"no deformed copy", nullptr, TriNode(L"t2", sculpt),
-       L"Vert count of memesh doesn't match vertcount of reference mesh\n"},
+      {"no deformed copy", nullptr, TriNode(L"t2", sculpt), L"Vert count of memesh doesn't match vertcount of reference mesh\n"},
       {"sculpt with fewer vertices", TriNode(L"s3", base), TriNode(L"t3", fewer),
        L"Vert count of target is less than vertcount of reference mesh\n"},
       {"no sculpt", TriNode(L"s4", base), nullptr, L"Vert count of target is less than vertcount of reference mesh\n"},
@@ -160,8 +156,8 @@ TEST_F(TargetBuildingTest, NeverEvaluatedModifierIsRefused) {
   INode* refCopy = TriNode(L"refCopy", grid);
   the_listener->edit_stream->Clear();
   BuildTarget(fresh, TriNode(L"surf", grid), TriNode(L"sculpt", Sculpted(grid)), refCopy);
-  EXPECT_EQ(Listener(), (Lines{L"Build Target\n",
-                               L"No cached reference data, evaluate the modifier before building a target\n"}));
+  EXPECT_EQ(Listener(),
+            (Lines{L"Build Target\n", L"No cached reference data, evaluate the modifier before building a target\n"}));
   EXPECT_EQ(MeshOf(refCopy).verts, grid.verts);
 }
 

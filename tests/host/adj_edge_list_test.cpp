@@ -8,11 +8,8 @@ namespace {
 TEST(AdjEdgeListTest, EntriesFollowTheFaceWalk) {
   // Faces (0,1,2) and (0,2,3): the diagonal 0-2 is met as (2,0) in face 0 first.
   const AdjEdgeList list(fixtures::FlatSquare());
-  const MEdge expected[] = {{{0, 1}, {0, UNDEFINED}},
-                            {{1, 2}, {0, UNDEFINED}},
-                            {{2, 0}, {0, 1}},
-                            {{2, 3}, {1, UNDEFINED}},
-                            {{3, 0}, {1, UNDEFINED}}};
+  const MEdge expected[] = {
+      {{0, 1}, {0, UNDEFINED}}, {{1, 2}, {0, UNDEFINED}}, {{2, 0}, {0, 1}}, {{2, 3}, {1, UNDEFINED}}, {{3, 0}, {1, UNDEFINED}}};
   ASSERT_EQ(list.edges.Count(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(list.edges[i], expected[i]) << i;
   EXPECT_EQ(list.FindEdge(0, 2), 2);

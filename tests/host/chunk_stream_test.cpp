@@ -30,7 +30,7 @@ TEST(ChunkStreamTest, HeaderIsIdThenLengthWithHeaderAndContainerBit) {
   ASSERT_EQ(s.EndChunk(), IO_OK);
   ASSERT_TRUE(s.Complete());
   const Bytes expected = {0x01, 0x40, 15, 0, 0, 0x80,  // container of 15 bytes
-                          0x10, 0x21, 9, 0, 0, 0, 1, 2, 3};
+                          0x10, 0x21, 9,  0, 0, 0,    1, 2, 3};
   EXPECT_EQ(s.Bytes(), expected);
 }
 
@@ -126,8 +126,7 @@ TEST(ChunkStreamTest, CorruptFramingIsAnErrorAndNeverLoops) {
 
 TEST(ChunkStreamTest, ChildRunningOnePastItsParentIsAnError) {
   // Parent of 14 bytes holds a child that claims 9 bytes where 8 remain; a sibling follows.
-  const Bytes bytes = {0x00, 0x40, 14, 0, 0, 0x80, 0x10, 0x21, 9, 0, 0, 0, 1, 2,
-                       0x50, 0x10, 6, 0, 0, 0};
+  const Bytes bytes = {0x00, 0x40, 14, 0, 0, 0x80, 0x10, 0x21, 9, 0, 0, 0, 1, 2, 0x50, 0x10, 6, 0, 0, 0};
   ILoad l(bytes);
   ASSERT_EQ(l.OpenChunk(), IO_OK);
   EXPECT_EQ(l.OpenChunk(), IO_ERROR);

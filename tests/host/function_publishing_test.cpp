@@ -105,7 +105,9 @@ TEST(FunctionPublishing, CheckedCallRefusesMismatchesWithoutDispatching) {
        {FPValue::IntTabByRef(nullptr)},
        FPS_PARAM_ERROR,
        L"RecorderOps.Fill: argument 1 (ArrayByReference) has no array to refer to"},
-      {L"Fill", {FPValue::Int(1)}, FPS_PARAM_ERROR,
+      {L"Fill",
+       {FPValue::Int(1)},
+       FPS_PARAM_ERROR,
        L"RecorderOps.Fill: argument 1 (ArrayByReference) expects int array by reference, got int"},
   };
   for (Case& c : cases) {

@@ -87,7 +87,11 @@ TEST(ParamBlockTest, KeysInterpolateAndReportTheirValidity) {
   pb.SetCount(1, 1);
   pb.SetKey(1, 0, 0, 0.0f);
   pb.SetKey(1, 0, 100, 1.0f);
-  struct Case { TimeValue t; float value; Interval valid; };
+  struct Case {
+    TimeValue t;
+    float value;
+    Interval valid;
+  };
   for (const Case c : {Case{-50, 0.0f, Interval(TIME_NegInfinity, 0)}, Case{25, 0.25f, Interval(25, 25)},
                        Case{300, 1.0f, Interval(100, TIME_PosInfinity)}}) {
     Interval valid = FOREVER;
@@ -137,7 +141,10 @@ TEST(SceneTest, StackEvaluatesACopyAndKeepsTheBaseObject) {
   // The node depends on its stack, the stack on the modifier.
   struct Collect : DependentEnumProc {
     std::vector<ReferenceMaker*> seen;
-    int proc(ReferenceMaker* m) override { seen.push_back(m); return DEP_ENUM_CONTINUE; }
+    int proc(ReferenceMaker* m) override {
+      seen.push_back(m);
+      return DEP_ENUM_CONTINUE;
+    }
   } collect;
   mod->DoEnumDependents(&collect);
   EXPECT_EQ(collect.seen, (std::vector<ReferenceMaker*>{stack, node}));
@@ -178,8 +185,7 @@ TEST(ScriptHostTest, ListenerAndStatementsAreRecordedInOrder) {
   EXPECT_EQ(the_listener->edit_stream->Entries(), (std::vector<std::wstring>{L"value 3\n", L"next\n"}));
   EXPECT_TRUE(ExecuteHostScript(L"print 1", true));
   ExecuteHostScript(L"print 2");
-  EXPECT_EQ(TheScriptEngine().Statements(),
-            (std::vector<ExecutedStatement>{{L"print 1", true}, {L"print 2", false}}));
+  EXPECT_EQ(TheScriptEngine().Statements(), (std::vector<ExecutedStatement>{{L"print 1", true}, {L"print 2", false}}));
 }
 
 }  // namespace

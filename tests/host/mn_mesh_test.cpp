@@ -24,7 +24,7 @@ struct EdgeRow {
 TEST(MNMeshTest, FillInMeshNumbersEdgesInFaceWalkOrder) {
   MNMesh m = TwoQuads();
   ASSERT_TRUE(m.FillInMesh());
-  const EdgeRow expected[] = {{0, 1, 0, -1}, {1, 4, 0, 1}, {4, 3, 0, -1}, {3, 0, 0, -1},
+  const EdgeRow expected[] = {{0, 1, 0, -1}, {1, 4, 0, 1},  {4, 3, 0, -1}, {3, 0, 0, -1},
                               {1, 2, 1, -1}, {2, 5, 1, -1}, {5, 4, 1, -1}};
   ASSERT_EQ(m.ENum(), 7);
   for (int i = 0; i < 7; ++i) {
@@ -56,9 +56,9 @@ TEST(MNMeshTest, VertexListsAreAscending) {
 
 TEST(MNMeshTest, UnusablePolygonsAreKilledNotRead) {
   MNMesh m = TwoQuads();
-  m.NewFace({0, 1});          // too few corners
-  m.NewFace({0, 1, 77});      // corner outside the vertices
-  m.NewFace({0, 1, 0, 4});    // repeated corner
+  m.NewFace({0, 1});        // too few corners
+  m.NewFace({0, 1, 77});    // corner outside the vertices
+  m.NewFace({0, 1, 0, 4});  // repeated corner
   EXPECT_FALSE(m.FillInMesh());
   EXPECT_EQ(m.ENum(), 7);
   for (int fi = 2; fi < 5; ++fi) EXPECT_TRUE(m.F(fi)->GetFlag(MN_DEAD));

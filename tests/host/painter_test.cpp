@@ -32,7 +32,10 @@ class RecordingCanvas : public ReferenceTarget, public IPainterCanvasInterface_V
   bool EndStroke(const Tab<StrokeSample>& samples) override { return Log("end with " + std::to_string(samples.Count())); }
   bool CancelStroke() override { return Log("cancel"); }
   bool SystemEndPaintSession() override { return Log("system end"); }
-  bool Log(const std::string& s) { calls.push_back(s); return true; }
+  bool Log(const std::string& s) {
+    calls.push_back(s);
+    return true;
+  }
 
   INode* node = nullptr;
   std::vector<std::string> calls;
@@ -90,7 +93,11 @@ TEST_F(PainterTest, CallsTheCanvasInOrderWithTheKeyStates) {
 
 TEST_F(PainterTest, StrokeValuesFollowRadiusStrengthAndFalloff) {
   // Vertex 60 is (5, 5); its neighbours (6, 5) and (7, 5) are vertices 61 and 62.
-  struct Case { int falloff; float strength; float at0, at1, at2; };
+  struct Case {
+    int falloff;
+    float strength;
+    float at0, at1, at2;
+  };
   for (const Case& c : {Case{kFalloffLinear, 1.0f, 1.0f, 0.5f, 0.0f}, Case{kFalloffSmooth, 1.0f, 1.0f, 0.5f, 0.0f},
                         Case{kFalloffConstant, 0.5f, 0.5f, 0.5f, 0.0f}}) {
     ThePainter().Stroke(At({5, 5, 0}, 2.0f, c.falloff, c.strength));
@@ -140,10 +147,9 @@ TEST_F(PainterTest, MirrorPaintsTheMirroredPositionToo) {
     std::vector<int> hits;
   };
   const Matrix3 yToZ(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), Point3(0, 0, -5));
-  for (const Case& c : {Case{0, TransMatrix({-5, 0, 0}), {-3, 5, 0}, {57, 63}},
-                        Case{1, TransMatrix({0, -5, 0}), {5, -3, 0}, {27, 93}},
-                        Case{2, yToZ, {5, 0, -3}, {27, 93}},
-                        Case{3, TransMatrix({-5, 0, 0}), {-3, 5, 0}, {57, 63}}}) {  // other axes mirror x
+  for (const Case& c :
+       {Case{0, TransMatrix({-5, 0, 0}), {-3, 5, 0}, {57, 63}}, Case{1, TransMatrix({0, -5, 0}), {5, -3, 0}, {27, 93}},
+        Case{2, yToZ, {5, 0, -3}, {27, 93}}, Case{3, TransMatrix({-5, 0, 0}), {-3, 5, 0}, {57, 63}}}) {  // other axes mirror x
     node->SetObjectTM(c.tm);
     Tab<Point3> world;
     const Mesh& m = static_cast<TriObject*>(node->GetObjectRef())->GetMesh();

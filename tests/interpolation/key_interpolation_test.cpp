@@ -23,9 +23,8 @@ std::vector<NamedInterpolation> WindowInterpolations() {
       {"HermiteFlat", [](const Point3* k, int m, float u) { return HermitePoint3(k, m, u, 0.0f, 0.0f); }},
       {"HermiteTensed", [](const Point3* k, int m, float u) { return HermitePoint3(k, m, u, 0.35f, -0.6f); }},
       {"CatmullRom", [](const Point3* k, int m, float u) { return CatmullRomPoint3(k, m, u); }},
-      {"Lerp", [](const Point3* k, int m, float u) {
-         return m == kFirstSectionMode ? LerpPoint3(k[0], k[1], u) : LerpPoint3(k[1], k[2], u);
-       }},
+      {"Lerp", [](const Point3* k, int m,
+                  float u) { return m == kFirstSectionMode ? LerpPoint3(k[0], k[1], u) : LerpPoint3(k[1], k[2], u); }},
   };
 }
 
@@ -146,8 +145,8 @@ TEST(KeyInterpolationTest, CubicPointStartsAtTheLowerSampleAndBendsTowardsTheNex
 
 TEST(KeyInterpolationTest, CoincidentKeysStayFinite) {
   const Point3 a{1, 2, 3}, b{-4, 0.5f, 2};
-  const std::vector<std::vector<Point3>> windows = {
-      {a, a, a, a}, {a, a, b, b}, {a, b, a, b}, {b, a, a, b}, {a, b, b, a}, {a, b, b, b}};
+  const std::vector<std::vector<Point3>> windows = {{a, a, a, a}, {a, a, b, b}, {a, b, a, b},
+                                                    {b, a, a, b}, {a, b, b, a}, {a, b, b, b}};
   for (const auto& w : windows) {
     for (const auto& interp : WindowInterpolations()) {
       for (int mode : {0, 1, 2}) {

@@ -157,9 +157,9 @@ void ExpectConsistent(const kelvane& m) {
       const vLocalMeshData& target = *channel.ProgTargs[t];
       const int n = target.cachedVertexCount;
       EXPECT_GE(n, 0);
-      for (int count : {target.referenceCache.Count(), target.upEdgeVertex.Count(), target.upEdgeNeighbour.Count(),
-                        target.selectionWeights.Count(), target.uDominantTransforms.Count(),
-                        target.vDominantTransforms.Count()}) {
+      for (int count :
+           {target.referenceCache.Count(), target.upEdgeVertex.Count(), target.upEdgeNeighbour.Count(),
+            target.selectionWeights.Count(), target.uDominantTransforms.Count(), target.vDominantTransforms.Count()}) {
         EXPECT_TRUE(count == 0 || count == n);
       }
       EXPECT_EQ(target.paintMask.Count(), target.paintMaskVertexCount);
@@ -193,8 +193,8 @@ TEST(PersistenceTest, TopLevelAndChannelChunksComeInTheirOrder) {
   m.edgeWeightA1 = m.edgeWeightA2 = m.edgeWeightB2 = m.edgeWeightB1 = Tab<double>{0.5, 0.25, 1.0};
   const Bytes bytes = SaveModifier(m);
   const auto top = ChunksAt(bytes, {});
-  EXPECT_EQ(IdsOf(top), (std::vector<USHORT>{0x1040, 0x1050, 0x1140, 0x1150, 0x1155, 0x1200, 0x1220, 0x1210,
-                                             0x1230, 0x1160, 0x1170, 0x1180, 0x1190, 0x4000, 0x4001}));
+  EXPECT_EQ(IdsOf(top), (std::vector<USHORT>{0x1040, 0x1050, 0x1140, 0x1150, 0x1155, 0x1200, 0x1220, 0x1210, 0x1230, 0x1160,
+                                             0x1170, 0x1180, 0x1190, 0x4000, 0x4001}));
   EXPECT_EQ(IntOf(top[1]), 2);
   EXPECT_EQ(IntOf(top[2]), 1);
   EXPECT_EQ(top[3].payload, (Bytes{1, 0, 0, 0, 0, 0, 0, 0}));
@@ -215,8 +215,8 @@ TEST(PersistenceTest, TargetChunkIdsAreOffsetByThePosition) {
   target.paintMaskVertexCount = 2;
   target.paintMask = {0.5f, 1.0f};
   const auto chunks = ChunksAt(SaveModifier(m), {0x4000, 0x8003});
-  EXPECT_EQ(IdsOf(chunks), (std::vector<USHORT>{0x6004, 0x6133, 0x6013, 0x6163, 0x6018, 0x6063, 0x6113, 0x6123,
-                                                0x6143, 0x6073, 0x6083, 0x6103, 0x6153, 0x6158, 0x6023, 0x6093}));
+  EXPECT_EQ(IdsOf(chunks), (std::vector<USHORT>{0x6004, 0x6133, 0x6013, 0x6163, 0x6018, 0x6063, 0x6113, 0x6123, 0x6143, 0x6073,
+                                                0x6083, 0x6103, 0x6153, 0x6158, 0x6023, 0x6093}));
   EXPECT_EQ(IntOf(chunks[2]), 2);
   EXPECT_EQ(chunks[14].payload.size(), 24u);
 }
@@ -300,8 +300,8 @@ TEST(PersistenceTest, TwoChannelsRoundTripWithTheirTargetsAndNodes) {
 }
 
 std::wstring RandomString(std::mt19937& rng) {
-  static const char32_t kAlphabet[] = {U'a', U'Z', U'0', U' ', U'_', U'/', U'\u00e9', U'\u4e2d', U'\uffee',
-                                       U'\U0001F600', U'\U00010000', U'\U0010FFFF'};
+  static const char32_t kAlphabet[] = {U'a',      U'Z',      U'0',      U' ',          U'_',          U'/',
+                                       U'\u00e9', U'\u4e2d', U'\uffee', U'\U0001F600', U'\U00010000', U'\U0010FFFF'};
   std::uniform_int_distribution<int> length(0, 12), pick(0, static_cast<int>(std::size(kAlphabet)) - 1);
   std::wstring s;
   for (int i = length(rng); i > 0; --i) {
@@ -506,17 +506,15 @@ std::vector<CorruptCase> CorruptModifierStreams() {
   return {
       {"empty stream", {}, IO_OK, [](const kelvane& m) { EXPECT_EQ(m.LDL.Count(), 0); }},
       {"header cut short", {0x40, 0x10, 10}, IO_ERROR, [](const kelvane& m) { EXPECT_EQ(m.LDL.Count(), 0); }},
-      {"zero-length chunk after a valid one",
-       Concat(Stream([](ISave& s) { Int(s, 0x1040, 8); }), {0x50, 0x10, 0, 0, 0, 0}), IO_ERROR,
-       [](const kelvane& m) { EXPECT_EQ(m.fullVertexCount, 8); }},
+      {"zero-length chunk after a valid one", Concat(Stream([](ISave& s) { Int(s, 0x1040, 8); }), {0x50, 0x10, 0, 0, 0, 0}),
+       IO_ERROR, [](const kelvane& m) { EXPECT_EQ(m.fullVertexCount, 8); }},
       {"huge channel count", Stream([](ISave& s) { Int(s, 0x1050, 0x7FFFFFFF); }), IO_OK,
        [](const kelvane& m) { EXPECT_EQ(m.LDL.Count(), 0); }},
       {"negative channel count", Stream([](ISave& s) { Int(s, 0x1050, -4); }), IO_OK,
        [](const kelvane& m) { EXPECT_EQ(m.LDL.Count(), 0); }},
       {"short channel count", Stream([](ISave& s) { Zeros(s, 0x1050, 3); }), IO_OK,
        [](const kelvane& m) { EXPECT_EQ(m.LDL.Count(), 0); }},
-      {"reference counts shorter than the channels",
-       Stream([](ISave& s) {
+      {"reference counts shorter than the channels", Stream([](ISave& s) {
          Int(s, 0x1050, 2);
          Int(s, 0x1140, 9);
          Int(s, 0x1150, 5);
@@ -526,8 +524,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(m.LDL.Count(), 2);
          EXPECT_EQ(m.numTargetRefs, 0);
        }},
-      {"reference counts that disagree with the targets",
-       Stream([](ISave& s) {
+      {"reference counts that disagree with the targets", Stream([](ISave& s) {
          Int(s, 0x1050, 1);
          Int(s, 0x1140, 5);
          Int(s, 0x1150, 3);
@@ -540,8 +537,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(m.numTargetRefs, 1);
          EXPECT_EQ(m.targetRefCounts, Tab<int32_t>{1});
        }},
-      {"huge target count",
-       Stream([](ISave& s) {
+      {"huge target count", Stream([](ISave& s) {
          Int(s, 0x1050, 1);
          Int(s, 0x1150, 0);
          s.BeginChunk(0x4000);
@@ -549,8 +545,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          s.EndChunk();
        }),
        IO_OK, [](const kelvane& m) { EXPECT_EQ(m.LDL[0]->ProgTargs.Count(), 0); }},
-      {"channel name of odd length stops the load",
-       Stream([](ISave& s) {
+      {"channel name of odd length stops the load", Stream([](ISave& s) {
          Int(s, 0x1050, 2);
          Zeros(s, 0x1150, 8);
          s.BeginChunk(0x4000);
@@ -565,8 +560,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          ASSERT_EQ(m.LDL.Count(), 2);
          EXPECT_EQ(m.LDL[1]->channelName.str(), L"Vacant");
        }},
-      {"unterminated target name ends only that target",
-       OneTargetStream([](ISave& s) {
+      {"unterminated target name ends only that target", OneTargetStream([](ISave& s) {
          const uint16_t units[2] = {'a', 'b'};
          Raw(s, 0x6001, units, sizeof units);
          Float(s, 0x6070, 4.0f);
@@ -576,14 +570,12 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(Target0(m).targetName.str(), L"NoTargets");
          EXPECT_EQ(Target0(m).progTargetMultiplier, 1.0f);
        }},
-      {"target name with an unpaired surrogate",
-       OneTargetStream([](ISave& s) {
+      {"target name with an unpaired surrogate", OneTargetStream([](ISave& s) {
          const uint16_t units[2] = {0xDC00, 0};
          Raw(s, 0x6001, units, sizeof units);
        }),
        IO_OK, [](const kelvane& m) { EXPECT_EQ(Target0(m).targetName.str(), L"NoTargets"); }},
-      {"points chunk shorter than the vertex count",
-       OneTargetStream([](ISave& s) {
+      {"points chunk shorter than the vertex count", OneTargetStream([](ISave& s) {
          Int(s, 0x6010, 5);
          Zeros(s, 0x6020, 59);
          Zeros(s, 0x6050, 20);
@@ -594,8 +586,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(Target0(m).referenceCache.Count(), 0);
          EXPECT_EQ(Target0(m).selectionWeights.Count(), 5);
        }},
-      {"vertex count after its tables",
-       OneTargetStream([](ISave& s) {
+      {"vertex count after its tables", OneTargetStream([](ISave& s) {
          Zeros(s, 0x6020, 60);
          Int(s, 0x6010, 5);
        }),
@@ -604,8 +595,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(Target0(m).cachedVertexCount, 5);
          EXPECT_EQ(Target0(m).referenceCache.Count(), 0);
        }},
-      {"vertex count repeated with another value",
-       OneTargetStream([](ISave& s) {
+      {"vertex count repeated with another value", OneTargetStream([](ISave& s) {
          Int(s, 0x6010, 2);
          Zeros(s, 0x6020, 24);
          Int(s, 0x6010, 3);
@@ -615,8 +605,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(Target0(m).cachedVertexCount, 3);
          EXPECT_EQ(Target0(m).referenceCache.Count(), 0);
        }},
-      {"negative vertex count",
-       OneTargetStream([](ISave& s) {
+      {"negative vertex count", OneTargetStream([](ISave& s) {
          Int(s, 0x6010, -7);
          Zeros(s, 0x6020, 60);
        }),
@@ -625,14 +614,12 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(Target0(m).cachedVertexCount, 0);
          EXPECT_EQ(Target0(m).referenceCache.Count(), 0);
        }},
-      {"vertex count whose byte size overflows",
-       OneTargetStream([](ISave& s) {
+      {"vertex count whose byte size overflows", OneTargetStream([](ISave& s) {
          Int(s, 0x6010, 0x7FFFFFFF);
          Zeros(s, 0x6030, 104);
        }),
        IO_OK, [](const kelvane& m) { EXPECT_EQ(Target0(m).uDominantTransforms.Count(), 0); }},
-      {"paint mask shorter than its count",
-       OneTargetStream([](ISave& s) {
+      {"paint mask shorter than its count", OneTargetStream([](ISave& s) {
          Int(s, 0x6100, 4);
          Zeros(s, 0x6090, 8);
        }),
@@ -641,11 +628,9 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          EXPECT_EQ(Target0(m).paintMaskVertexCount, 0);
          EXPECT_EQ(Target0(m).paintMask.Count(), 0);
        }},
-      {"paint mask count without its list",
-       OneTargetStream([](ISave& s) { Int(s, 0x6100, 4); }), IO_OK,
+      {"paint mask count without its list", OneTargetStream([](ISave& s) { Int(s, 0x6100, 4); }), IO_OK,
        [](const kelvane& m) { EXPECT_EQ(Target0(m).paintMaskVertexCount, 0); }},
-      {"negative equivalence count",
-       OneTargetStream([](ISave& s) {
+      {"negative equivalence count", OneTargetStream([](ISave& s) {
          Int(s, 0x6155, -3);
          Zeros(s, 0x6170, 12);
        }),
@@ -657,8 +642,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
       {"NaN multiplier is kept as read",
        OneTargetStream([](ISave& s) { Float(s, 0x6070, std::numeric_limits<float>::quiet_NaN()); }), IO_OK,
        [](const kelvane& m) { EXPECT_TRUE(std::isnan(Target0(m).progTargetMultiplier)); }},
-      {"target chunk beyond the target count is skipped",
-       Stream([](ISave& s) {
+      {"target chunk beyond the target count is skipped", Stream([](ISave& s) {
          Int(s, 0x1050, 1);
          Int(s, 0x1150, 1);
          s.BeginChunk(0x4000);
@@ -669,16 +653,14 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          s.EndChunk();
        }),
        IO_OK, [](const kelvane& m) { EXPECT_EQ(Target0(m).targetName.str(), L"NoTargets"); }},
-      {"target ids of another position are skipped",
-       OneTargetStream([](ISave& s) { String(s, 0x6002, L"for position one"); }), IO_OK,
-       [](const kelvane& m) { EXPECT_EQ(Target0(m).targetName.str(), L"NoTargets"); }},
+      {"target ids of another position are skipped", OneTargetStream([](ISave& s) { String(s, 0x6002, L"for position one"); }),
+       IO_OK, [](const kelvane& m) { EXPECT_EQ(Target0(m).targetName.str(), L"NoTargets"); }},
       {"target chunk running past its channel", pastParent, IO_ERROR,
        [](const kelvane& m) { EXPECT_EQ(Target0(m).progTargetMultiplier, 1.0f); }},
       {"channel chunk repeated with a broken body",
        Concat(OneTargetStream([](ISave&) {}), {0x00, 0x40, 12, 0, 0, 0x80, 0x10, 0x21, 0xFF, 0, 0, 0}), IO_ERROR,
        [](const kelvane& m) { EXPECT_EQ(m.LDL[0]->ProgTargs.Count(), 1); }},
-      {"edge weights of different lengths",
-       Stream([](ISave& s) {
+      {"edge weights of different lengths", Stream([](ISave& s) {
          Int(s, 0x1155, 2);
          Zeros(s, 0x1160, 16);
          Zeros(s, 0x1170, 16);
@@ -686,8 +668,7 @@ std::vector<CorruptCase> CorruptModifierStreams() {
          Zeros(s, 0x1190, 16);
        }),
        IO_OK, [](const kelvane& m) { EXPECT_EQ(m.edgeWeightA1.Count(), 0); }},
-      {"limit array shorter than its count",
-       Stream([](ISave& s) {
+      {"limit array shorter than its count", Stream([](ISave& s) {
          Int(s, 0x1200, 3);
          Zeros(s, 0x1210, 8);
          Int(s, 0x1220, 1);

@@ -16,14 +16,16 @@ namespace {
 TEST(ModifierDefaultsTest, NewModifierHasTheDescribedDefaults) {
   kelvane mod;
   const IParamBlock2& pb = *mod.pblock2;
-  struct IntCase { ParamID id; int value; };
-  for (const IntCase c : {IntCase{param::SurfaceAlgorithm, 4}, IntCase{param::CacheReference, 1},
-                          IntCase{param::Orthogonalize, 1}, IntCase{param::UpVector, 1},
-                          IntCase{param::DoWeightedNorms, 1}, IntCase{param::DisplayPaint, 1},
-                          IntCase{param::PaintBlurSteps, 5}, IntCase{param::MorphBlurSteps, 5},
-                          IntCase{param::LimitDisplayVertIndex, 1}, IntCase{param::ReferenceMapChannel, 1},
-                          IntCase{param::StackMapChannel, 1}, IntCase{param::DebugOn, 0}, IntCase{param::LockCaching, 0},
-                          IntCase{param::DoVertLimit, 0}, IntCase{param::MorphUVDominance, 0}})
+  struct IntCase {
+    ParamID id;
+    int value;
+  };
+  for (const IntCase c :
+       {IntCase{param::SurfaceAlgorithm, 4}, IntCase{param::CacheReference, 1}, IntCase{param::Orthogonalize, 1},
+        IntCase{param::UpVector, 1}, IntCase{param::DoWeightedNorms, 1}, IntCase{param::DisplayPaint, 1},
+        IntCase{param::PaintBlurSteps, 5}, IntCase{param::MorphBlurSteps, 5}, IntCase{param::LimitDisplayVertIndex, 1},
+        IntCase{param::ReferenceMapChannel, 1}, IntCase{param::StackMapChannel, 1}, IntCase{param::DebugOn, 0},
+        IntCase{param::LockCaching, 0}, IntCase{param::DoVertLimit, 0}, IntCase{param::MorphUVDominance, 0}})
     EXPECT_EQ(pb.GetInt(c.id), c.value) << "parameter " << c.id;
   EXPECT_FLOAT_EQ(pb.GetFloat(param::PaintBlurMult), 0.2f);
   EXPECT_FLOAT_EQ(pb.GetFloat(param::MorphBlurMult), 0.2f);
@@ -79,7 +81,8 @@ TEST(ParamDescriptionTest, SixtyParametersInDescriptionOrder) {
 
 struct NumberedScene {
   NumberedScene() {
-    for (int i = 0; i < 4; ++i) nodes.push_back(scene.CreateNode(L"n" + std::to_wstring(i), fixtures::MakeTriObject(fixtures::Grid(2, 2))));
+    for (int i = 0; i < 4; ++i)
+      nodes.push_back(scene.CreateNode(L"n" + std::to_wstring(i), fixtures::MakeTriObject(fixtures::Grid(2, 2))));
     mod = new kelvane();
     scene.ApplyModifier(scene.CreateNode(L"base", fixtures::MakeTriObject(fixtures::Grid(2, 2))), mod);
     for (int targets : {2, 1}) {

@@ -91,14 +91,12 @@ TEST(BlurScalarsTest, TriangleAndPolygonStripsGiveTheSameUnclampedResult) {
   kelvane mod;
   fixtures::TestScene::ClearLogs();
   BlurScalarsTri(mod, fixtures::Grid(3, 2), kSpike, 1, 0.5f);
-  EXPECT_EQ(fixtures::TestScene::Listener(),
-            (std::vector<std::wstring>{L"Blur data tri\n", L"BuildBlurEdgeList mesh\n"}));
+  EXPECT_EQ(fixtures::TestScene::Listener(), (std::vector<std::wstring>{L"Blur data tri\n", L"BuildBlurEdgeList mesh\n"}));
   ExpectOnePassOfSpike(mod.blurResult);
 
   fixtures::TestScene::ClearLogs();
   BlurScalarsPoly(mod, QuadStrip(), kSpike, 1, 0.5f);
-  EXPECT_EQ(fixtures::TestScene::Listener(),
-            (std::vector<std::wstring>{L"Blur data poly\n", L"BuildBlurEdgeList poly\n"}));
+  EXPECT_EQ(fixtures::TestScene::Listener(), (std::vector<std::wstring>{L"Blur data poly\n", L"BuildBlurEdgeList poly\n"}));
   ExpectOnePassOfSpike(mod.blurResult);
 
   // Not clamped: a large multiplier overshoots below 0 and values above 1 stay.

@@ -37,7 +37,9 @@ PolyObject* QuadStripObject() {
 class PaintSessionTest : public ::testing::Test {
  protected:
   // The modifier on a 10 x 10 grid (100 vertices), one channel with one target.
-  void SetUp() override { Build(fixtures::MakeTriObject(fixtures::Grid(10, 10)), fixtures::MakeTriObject(fixtures::Grid(10, 10))); }
+  void SetUp() override {
+    Build(fixtures::MakeTriObject(fixtures::Grid(10, 10)), fixtures::MakeTriObject(fixtures::Grid(10, 10)));
+  }
   void TearDown() override {
     ThePainter().Reset();
     GetCOREInterface()->SetPainterInstalled(true);
@@ -333,8 +335,8 @@ TEST_F(PaintSessionTest, SetPaintTempDisplayStoresTheTargetAndEndsTheSessionDisp
 }
 
 TEST_F(PaintSessionTest, CopyPaintChannelCopiesCountAndMaskWithItsThreeLines) {
-  Call(kvAddMorphTarget, {FPValue::Node(scene.CreateNode(L"other", fixtures::MakeTriObject(fixtures::Grid(10, 10)))),
-                          FPValue::Int(2)});
+  Call(kvAddMorphTarget,
+       {FPValue::Node(scene.CreateNode(L"other", fixtures::MakeTriObject(fixtures::Grid(10, 10)))), FPValue::Int(2)});
   SetMask({0.1f, 0.2f, 0.3f});
   Target()->paintMaskVertexCount = 42;
   const auto copy = [&](int fc, int ft, int tc, int tt) {

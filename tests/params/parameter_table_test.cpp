@@ -20,10 +20,10 @@ struct Parameter {
   int type;
   bool list;
   int flags;
-  int displayString;            // string-table entry, 0 for none
-  const wchar_t* displayName;   // its text
-  float defaultValue;           // 0 for no node and for an empty string
-  int control;                  // dialog control, 0 for none
+  int displayString;           // string-table entry, 0 for none
+  const wchar_t* displayName;  // its text
+  float defaultValue;          // 0 for no node and for an empty string
+  int control;                 // dialog control, 0 for none
 };
 
 // In description order.

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/bake/bake_runner.h"
-#include "app/scene/scene_builder.h"
 #include "app/cli_scene_fixture.h"
+#include "app/scene/scene_builder.h"
 #include "host/plugin_loader.h"
 #include "plugin/library_exports.h"
 #include "script/ikelvane_fp.h"

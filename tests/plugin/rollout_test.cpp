@@ -63,7 +63,8 @@ TEST_F(RolloutTest, TemplateHoldsEveryControl) {
   const DialogTemplate* t = Rollup()->Template();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->id, 101);
-  EXPECT_EQ(std::tie(t->width, t->height, t->fontName, t->fontSize), std::make_tuple(108, 235, std::wstring(L"MS Sans Serif"), 8));
+  EXPECT_EQ(std::tie(t->width, t->height, t->fontName, t->fontSize),
+            std::make_tuple(108, 235, std::wstring(L"MS Sans Serif"), 8));
   EXPECT_TRUE(t->childStyle);
   EXPECT_FALSE(t->caption);
   ASSERT_EQ(Rollup()->NumControls(), static_cast<int>(expected.size()));
@@ -118,7 +119,7 @@ TEST_F(RolloutTest, UpdateShowsChannelTargetAndVertexCounts) {
   EXPECT_EQ(Text(IDC_CHANNEL_COUNT), L"2");
   EXPECT_EQ(Text(IDC_TARGET_COUNT), L"4");
   EXPECT_EQ(Text(IDC_VERTEX_COUNT), L"0");  // nothing cached yet
-  base->EvalWorldState(0);                 // every evaluation refreshes the box
+  base->EvalWorldState(0);                  // every evaluation refreshes the box
   EXPECT_EQ(Text(IDC_VERTEX_COUNT), L"9");
   EXPECT_EQ(Text(IDC_CACHING_STATUS), L"All Channels Caching");
 }

@@ -60,8 +60,8 @@ PC2FileLayout ValidLayout(int numPoints, int numSamples, float sampleRate) {
 TempFolder::TempFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::random_device rd;
-  const std::string name = std::string("kelvane_pc2_") + (info ? info->name() : "test") + "_" +
-                           std::to_string(rd()) + std::to_string(rd());
+  const std::string name =
+      std::string("kelvane_pc2_") + (info ? info->name() : "test") + "_" + std::to_string(rd()) + std::to_string(rd());
   dir_ = std::filesystem::temp_directory_path() / name;
   std::filesystem::create_directories(dir_);
 }
@@ -79,8 +79,6 @@ std::filesystem::path TempFolder::Write(const std::string& name, const std::vect
   return file;
 }
 
-void SetPC2File(vLocalMeshData& target, const std::filesystem::path& file) {
-  target.pc2FileName = WStr(FromUtf8(file.string()));
-}
+void SetPC2File(vLocalMeshData& target, const std::filesystem::path& file) { target.pc2FileName = WStr(FromUtf8(file.string())); }
 
 }  // namespace fixtures

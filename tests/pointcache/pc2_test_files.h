@@ -15,7 +15,7 @@ struct PC2FileLayout {
   int32_t numSamples = 0;
   float startFrame = 0.0f;
   float sampleRate = 1.0f;
-  std::vector<Point3> points;  // written after the header as they stand, sample after sample
+  std::vector<Point3> points;             // written after the header as they stand, sample after sample
   std::string signature = "POINTCACHE2";  // padded or cut to 12 bytes
   int32_t version = 1;
 };

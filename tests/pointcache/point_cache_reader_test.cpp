@@ -108,8 +108,7 @@ Point3 EndSectionBezier(Point3 a, Point3 b, Point3 q, float raise, float u) {
 
 TEST(PointCacheSamplingTest, BezierUsesTheQuadraticHandleOnTheFirstAndLastSegment) {
   CacheFile cache(Bent());
-  const Point3 p0 = cache.target.pc2Samples->at(0), p1 = cache.target.pc2Samples->at(1),
-               p2 = cache.target.pc2Samples->at(2);
+  const Point3 p0 = cache.target.pc2Samples->at(0), p1 = cache.target.pc2Samples->at(1), p2 = cache.target.pc2Samples->at(2);
   const Point3 dir = Normalize(p2 - p0);
 
   // 0.25: s = 0.5, F = 0, the first segment with Q = P(1) - normalize(P(2) - P(0))·L·0.5.
@@ -133,8 +132,8 @@ TEST(PointCacheSamplingTest, HermiteInTheMiddleIsCatmullRomThroughTheFourNeighbo
   const float u = 0.5f;
   const Point3 y0 = SamplePoint(1, 1), y1 = SamplePoint(2, 1), y2 = SamplePoint(3, 1), y3 = SamplePoint(4, 1);
   const Point3 m0 = (y2 - y0) * 0.5f, m1 = (y3 - y1) * 0.5f;
-  const Point3 want = y1 * (2 * u * u * u - 3 * u * u + 1) + m0 * (u * u * u - 2 * u * u + u) +
-                      m1 * (u * u * u - u * u) + y2 * (3 * u * u - 2 * u * u * u);
+  const Point3 want = y1 * (2 * u * u * u - 3 * u * u + 1) + m0 * (u * u * u - 2 * u * u + u) + m1 * (u * u * u - u * u) +
+                      y2 * (3 * u * u - 2 * u * u * u);
   ExpectFloatEq(SamplePC2Preloaded(cache.target, x, 1, kPC2Hermite), want);
 }
 

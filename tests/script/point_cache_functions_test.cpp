@@ -57,8 +57,8 @@ TEST_F(PointCacheFunctionsTest, GetPC2PointReadsThePreloadedBufferOneBased) {
   EXPECT_EQ(Call(kvGetPC2Point, {I(1), I(1), I(1), I(1)}).p, fixtures::SamplePoint(0, 0));
   EXPECT_EQ(Call(kvGetPC2Point, {I(1), I(1), I(3), I(4)}).p, fixtures::SamplePoint(2, 3));
   EXPECT_EQ(Call(kvGetPC2Point, {I(1), I(1), I(2), I(3)}).p, fixtures::SamplePoint(1, 2));
-  for (auto [sample, index] : std::vector<std::pair<int, int>>{
-           {0, 1}, {1, 0}, {4, 1}, {1, 5}, {-1, 1}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}})
+  for (auto [sample, index] :
+       std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {4, 1}, {1, 5}, {-1, 1}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}})
     EXPECT_EQ(Call(kvGetPC2Point, {I(1), I(1), I(sample), I(index)}).p, none) << sample << " " << index;
   EXPECT_EQ(Call(kvGetPC2Point, {I(1), I(2), I(1), I(1)}).p, none);
   EXPECT_EQ(Call(kvGetPC2Point, {I(2), I(1), I(1), I(1)}).p, none);
@@ -100,9 +100,9 @@ TEST_F(PointCacheFunctionsTest, SharedBufferRefusesUnloadingWithAMessage) {
   TwoPreloadedTargets();
   Call(kvTestFunction, {I(1), I(0)});
   Call(kvSetDoPreloadPC2, {I(1), I(1), I(0)});
-  EXPECT_EQ(TheScriptEngine().Statements(),
-            (std::vector<ExecutedStatement>{
-                {L"Messagebox \"Shared caches cannot be unloaded\" title:\"Do Preload On\"", false}}));
+  EXPECT_EQ(
+      TheScriptEngine().Statements(),
+      (std::vector<ExecutedStatement>{{L"Messagebox \"Shared caches cannot be unloaded\" title:\"Do Preload On\"", false}}));
   EXPECT_EQ(TargetOf(1).doPreloadPC2, 1);
   EXPECT_TRUE(TargetOf(1).pc2Samples);
 }

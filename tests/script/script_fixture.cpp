@@ -16,10 +16,10 @@ std::wstring Snapshot(const kelvane& mod) {
         << ch->maskThroughProg << L' ' << ch->progTargetCount << L'\n';
     for (const auto& t : ch->ProgTargs) {
       out << L"  target " << t->targetName.str() << L' ' << (t->targetNode ? t->targetNode->GetName() : L"-") << L' '
-          << t->progTargetOffset << L' ' << t->progTargetMultiplier << L' ' << t->cacheMe << L' ' << t->localMorphMode
-          << L' ' << t->isEnabled << L' ' << t->localUsePaint << L' ' << t->usePC2 << L' ' << t->doPreloadPC2 << L' '
-          << t->pc2FileName.str() << L' ' << t->useTargetIndexEquivalences << L' ' << t->targetIndexEquivalenceCount
-          << L' ' << t->recacheRequested << L' ' << t->pc2ShareCount << L" eq";
+          << t->progTargetOffset << L' ' << t->progTargetMultiplier << L' ' << t->cacheMe << L' ' << t->localMorphMode << L' '
+          << t->isEnabled << L' ' << t->localUsePaint << L' ' << t->usePC2 << L' ' << t->doPreloadPC2 << L' '
+          << t->pc2FileName.str() << L' ' << t->useTargetIndexEquivalences << L' ' << t->targetIndexEquivalenceCount << L' '
+          << t->recacheRequested << L' ' << t->pc2ShareCount << L" eq";
       for (int v : t->targetIndexEquivalences) out << L' ' << v;
       out << L'\n';
     }

@@ -19,8 +19,7 @@ Mesh FlatSquare() {
   m.setMapSupport(1);
   m.setNumMapVerts(1, 4);
   for (int i = 0; i < 4; ++i) m.mapVerts(1)[i] = {m.verts[i].x, m.verts[i].y, 0};
-  for (int f = 0; f < 2; ++f)
-    m.mapFaces(1)[f].setTVerts(m.faces[f].v[0], m.faces[f].v[1], m.faces[f].v[2]);
+  for (int f = 0; f < 2; ++f) m.mapFaces(1)[f].setTVerts(m.faces[f].v[0], m.faces[f].v[1], m.faces[f].v[2]);
   return m;
 }
 
@@ -43,8 +42,7 @@ void GridTopology(Mesh& m, int nx, int ny) {
     for (int i = 0; i < nx; ++i)
       m.mapVerts(1)[j * nx + i] = {static_cast<float>(i) / static_cast<float>(nx - 1),
                                    static_cast<float>(j) / static_cast<float>(ny - 1), 0};
-  for (int k = 0; k < m.getNumFaces(); ++k)
-    m.mapFaces(1)[k].setTVerts(m.faces[k].v[0], m.faces[k].v[1], m.faces[k].v[2]);
+  for (int k = 0; k < m.getNumFaces(); ++k) m.mapFaces(1)[k].setTVerts(m.faces[k].v[0], m.faces[k].v[1], m.faces[k].v[2]);
 }
 }  // namespace
 
@@ -85,8 +83,7 @@ Mesh Cylinder(int around, int rings, float radius, float height) {
     for (int i = 0; i < around; ++i)
       m.mapVerts(1)[j * around + i] = {static_cast<float>(i) / static_cast<float>(around),
                                        static_cast<float>(j) / static_cast<float>(rings - 1), 0};
-  for (int k = 0; k < m.getNumFaces(); ++k)
-    m.mapFaces(1)[k].setTVerts(m.faces[k].v[0], m.faces[k].v[1], m.faces[k].v[2]);
+  for (int k = 0; k < m.getNumFaces(); ++k) m.mapFaces(1)[k].setTVerts(m.faces[k].v[0], m.faces[k].v[1], m.faces[k].v[2]);
   return m;
 }
 

@@ -24,8 +24,7 @@ class MessageSpy : public ReferenceMaker {
   // The change messages over all time for exactly this part.
   int Changes(PartID part) const {
     int n = 0;
-    for (size_t i = 0; i < messages.size(); ++i)
-      n += messages[i] == REFMSG_CHANGE && intervals[i] == FOREVER && parts[i] == part;
+    for (size_t i = 0; i < messages.size(); ++i) n += messages[i] == REFMSG_CHANGE && intervals[i] == FOREVER && parts[i] == part;
     return n;
   }
   void Clear() {

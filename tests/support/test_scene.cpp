@@ -29,13 +29,9 @@ vLocalMeshData* TestScene::Record() {
   return nullptr;
 }
 
-INode* TestScene::AddMeshNode(const std::wstring& name, const Mesh& mesh) {
-  return scene.CreateNode(name, MakeTriObject(mesh));
-}
+INode* TestScene::AddMeshNode(const std::wstring& name, const Mesh& mesh) { return scene.CreateNode(name, MakeTriObject(mesh)); }
 
-Mesh& TestScene::BaseMesh() {
-  return static_cast<TriObject*>(node->GetOrCreateDerivedObject()->GetObjRef())->GetMesh();
-}
+Mesh& TestScene::BaseMesh() { return static_cast<TriObject*>(node->GetOrCreateDerivedObject()->GetObjRef())->GetMesh(); }
 
 kVaneLocalData* TestScene::AddChannel(const std::vector<INode*>& targets, float weight) {
   kVaneLocalData* channel = mod->LDL.Append(std::make_unique<kVaneLocalData>());

@@ -37,7 +37,8 @@ PolyMeshData Cylinder() {
     for (int i = 0; i < kAround; ++i) {
       const int i1 = (i + 1) % kAround;
       m.faceSizes.push_back(4);
-      m.cornerVerts.insert(m.cornerVerts.end(), {j * kAround + i, j * kAround + i1, (j + 1) * kAround + i1, (j + 1) * kAround + i});
+      m.cornerVerts.insert(m.cornerVerts.end(),
+                           {j * kAround + i, j * kAround + i1, (j + 1) * kAround + i1, (j + 1) * kAround + i});
       const int u = kAround + 1;
       m.cornerUVs.insert(m.cornerUVs.end(), {j * u + i, j * u + i + 1, (j + 1) * u + i + 1, (j + 1) * u + i});
     }
@@ -101,15 +102,15 @@ PointCacheData BendAnimation(const PolyMeshData& base) {
 
 nlohmann::json Scene() {
   using nlohmann::json;
-  return {
-      {"nodes", json::array({{{"name", "cylinder"}, {"obj", "cylinder.obj"}, {"animation", {{"pc2", "bend.pc2"}}}},
-                             {{"name", "bulge"}, {"obj", "bulge.obj"}, {"hidden", true}}})},
-      {"modifier", {{"nodes", json::array({"cylinder"})}, {"parameters", {{"SurfaceAlgorithm", 4}}}}},
-      {"channels", json::array({{{"name", "bulge"},
-                                 {"targets", json::array({{{"node", "bulge"}}})},
-                                 {"settings", {{"MorphType", 1}, {"WeightList", {{"keys", json::array({{0, 0.0}, {8, 1.0}})}}}}}}})},
-      {"frames", {{"start", 0}, {"end", kFrames - 1}}},
-      {"output", {{"pc2", "output/bent_cylinder.pc2"}, {"obj", "output/frames/"}}}};
+  return {{"nodes", json::array({{{"name", "cylinder"}, {"obj", "cylinder.obj"}, {"animation", {{"pc2", "bend.pc2"}}}},
+                                 {{"name", "bulge"}, {"obj", "bulge.obj"}, {"hidden", true}}})},
+          {"modifier", {{"nodes", json::array({"cylinder"})}, {"parameters", {{"SurfaceAlgorithm", 4}}}}},
+          {"channels",
+           json::array({{{"name", "bulge"},
+                         {"targets", json::array({{{"node", "bulge"}}})},
+                         {"settings", {{"MorphType", 1}, {"WeightList", {{"keys", json::array({{0, 0.0}, {8, 1.0}})}}}}}}})},
+          {"frames", {{"start", 0}, {"end", kFrames - 1}}},
+          {"output", {{"pc2", "output/bent_cylinder.pc2"}, {"obj", "output/frames/"}}}};
 }
 }  // namespace
 
