@@ -8,6 +8,8 @@ source scripts/deps.sh
 ensure_packages
 
 jobs=$(nproc)
+echo "== clang-format: every C++ file laid out as .clang-format says"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 for preset in default debug-asan; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset"
