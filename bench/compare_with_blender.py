@@ -88,8 +88,11 @@ def write_scene(folder, name, channels, morph_type, frames):
 
 
 def kelvane_ms(kelvane, scene, threads, cores):
-    out = subprocess.run(["taskset", "-c", cores, kelvane, "bake", scene, "--threads", str(threads)],
+    # The bake must write something; the baked frames go beside the scene and are dropped.
+    baked = os.path.join(os.path.dirname(scene), "baked.pc2")
+    out = subprocess.run(["taskset", "-c", cores, kelvane, "bake", scene, "--threads", str(threads), "--pc2", baked],
                          capture_output=True, text=True, check=True).stderr
+    os.remove(baked)
     return float(re.search(r"\(([0-9.]+) ms per frame\)", out).group(1))
 
 
