@@ -17,6 +17,7 @@ ReferenceTarget* IDerivedObject::GetReference(int i) {
 }
 
 void IDerivedObject::SetReference(int i, ReferenceTarget* t) {
+  resultWithBaseTopology_ = nullptr;
   if (i == 0) base_ = dynamic_cast<Object*>(t);
   else if (i > 0 && i <= NumModifiers()) mods_[static_cast<size_t>(i - 1)] = dynamic_cast<Modifier*>(t);
 }
@@ -34,16 +35,24 @@ void IDerivedObject::DeleteModifier(int i) {
   contexts_.erase(contexts_.begin() + i);
 }
 
-namespace {
-
-// The base object's state in `reuse`'s storage when it can hold it, else in a new copy.
-Object* CopyOfBase(const Object& base, Object* reuse) {
-  if (reuse && reuse != &base && reuse->CopyFrom(base)) return reuse;
-  if (reuse && reuse != &base) reuse->DeleteThis();
-  return base.CloneObject();
+RefResult IDerivedObject::NotifyRefChanged(const Interval&, ReferenceTarget* hTarget, PartID& partID, RefMessage message, bool) {
+  if (hTarget == base_ && message == REFMSG_CHANGE && (partID & PART_TOPO)) resultWithBaseTopology_ = nullptr;
+  return REF_SUCCEED;
 }
 
-}  // namespace
+Object* IDerivedObject::CopyOfBase(Object* reuse) {
+  const ChannelMask unchanged = reuse && reuse == resultWithBaseTopology_ ? TOPO_CHANNEL : 0;
+  resultWithBaseTopology_ = nullptr;
+  if (reuse && reuse != base_ && reuse->CopyChangedFrom(*base_, unchanged)) return reuse;
+  if (reuse && reuse != base_) reuse->DeleteThis();
+  return base_->CloneObject();
+}
+
+bool IDerivedObject::ModifiersKeepTopology(size_t count) const {
+  for (size_t i = 0; i < count; ++i)
+    if (mods_[i] && (mods_[i]->ChannelsChanged() & TOPO_CHANNEL)) return false;
+  return true;
+}
 
 Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount, Object* reuse) {
   if (!base_) {
@@ -52,9 +61,10 @@ Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount, Ob
   }
   Object* obj = nullptr;
   if (auto* below = dynamic_cast<IDerivedObject*>(base_)) obj = below->EvalCopy(t, node, reuse);
-  else obj = CopyOfBase(*base_, reuse);
+  else obj = CopyOfBase(reuse);
   if (!obj) return nullptr;
   const size_t count = std::min(mods_.size(), static_cast<size_t>(std::max(0, modifierCount)));
+  const Object* copied = dynamic_cast<IDerivedObject*>(base_) ? nullptr : obj;
   for (size_t i = 0; i < count; ++i) {
     Modifier* mod = mods_[i];
     if (!mod) continue;
@@ -63,7 +73,10 @@ Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount, Ob
       if (!obj->CanConvertToType(input)) continue;
       Object* converted = obj->ConvertToType(t, input);
       if (!converted) continue;
-      if (converted != obj) obj->DeleteThis();
+      if (converted != obj) {
+        obj->DeleteThis();
+        copied = nullptr;
+      }
       obj = converted;
     }
     ObjectState os(obj);
@@ -71,6 +84,7 @@ Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount, Ob
     if (os.obj != obj) {
       obj->DeleteThis();
       obj = os.obj;
+      copied = nullptr;
     }
     if (!obj) return nullptr;
     const Interval local = mod->LocalValidity(t);
@@ -78,5 +92,6 @@ Object* IDerivedObject::EvalCopy(TimeValue t, INode* node, int modifierCount, Ob
     for (int c = 0; c < NUM_OBJ_CHANS; ++c)
       if (changed & (1u << c)) obj->UpdateValidity(c, local);
   }
+  if (copied == obj && ModifiersKeepTopology(count)) resultWithBaseTopology_ = obj;
   return obj;
 }

@@ -1,6 +1,20 @@
 #include "host/mesh.h"
 
+#include <algorithm>
+#include <iterator>
+
 Mesh::Mesh() { maps_.SetCount(2); }
+
+void Mesh::AssignAllButFaces(const Mesh& from) {
+  verts = from.verts;  // tables of equal size keep their storage
+  vertSel = from.vertSel;
+  faceSel = from.faceSel;
+  edgeSel = from.edgeSel;
+  selLevel = from.selLevel;
+  maps_ = from.maps_;
+  std::copy(std::begin(from.vdataSupported_), std::end(from.vdataSupported_), vdataSupported_);
+  for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) vdata_[ch] = from.vdata_[ch];
+}
 
 void Mesh::setNumVerts(int n) {
   verts.SetCount(n);

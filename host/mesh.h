@@ -121,6 +121,10 @@ class Mesh {
   // face and edge levels.
   BitArray VertexTempSel() const;
 
+  // Becomes a copy of `from` except for the faces, which the caller knows to be equal
+  // already: a mesh that moves frame after frame copies its positions, not its topology.
+  void AssignAllButFaces(const Mesh& from);
+
   bool operator==(const Mesh&) const = default;
 
  private:

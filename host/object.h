@@ -45,6 +45,10 @@ class Object : public ReferenceTarget {
   // already holds; false (and this object unchanged) when `from` is of another class. A stack
   // evaluated frame after frame reuses its last result this way instead of allocating anew.
   virtual bool CopyFrom(const Object& /*from*/) { return false; }
+  // The same when this object already holds `from`'s content in the channels `unchanged`
+  // (an earlier copy whose source has not announced a change there since): an object may
+  // leave those channels as they are and copy only the rest. Plain objects copy everything.
+  virtual bool CopyChangedFrom(const Object& from, ChannelMask /*unchanged*/) { return CopyFrom(from); }
   // The object's deformable points in object space; objects without points have none.
   virtual int NumPoints() const { return 0; }
   virtual Point3 GetPoint(int) const { return {}; }

@@ -60,3 +60,12 @@ bool TriObject::CopyFrom(const Object& from) {
   CopyValiditiesFrom(from);
   return true;
 }
+
+bool TriObject::CopyChangedFrom(const Object& from, ChannelMask unchanged) {
+  if (typeid(from) != typeid(*this)) return false;
+  const Mesh& source = static_cast<const TriObject&>(from).mesh;
+  if (!(unchanged & TOPO_CHANNEL) || source.getNumFaces() != mesh.getNumFaces()) return CopyFrom(from);
+  mesh.AssignAllButFaces(source);
+  CopyValiditiesFrom(from);
+  return true;
+}

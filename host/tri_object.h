@@ -14,6 +14,8 @@ class TriObject : public Object {
   Object* ConvertToType(TimeValue t, Class_ID obtype) override;
   Object* CloneObject() const override { return new TriObject(*this); }
   bool CopyFrom(const Object& from) override;
+  // With TOPO_CHANNEL unchanged and the same face count, the faces stay; the rest is copied.
+  bool CopyChangedFrom(const Object& from, ChannelMask unchanged) override;
   Mesh& GetMesh() { return mesh; }
   const Mesh& GetMesh() const { return mesh; }
   int NumPoints() const override { return mesh.getNumVerts(); }

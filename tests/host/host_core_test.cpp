@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/bit_array.h"
+#include "host/derived_object.h"
 #include "host/interval.h"
 #include "host/listener.h"
 #include "host/param_block.h"
@@ -175,6 +176,77 @@ TEST(SceneTest, EvaluatingAgainReusesTheLastResultsStorage) {
   EXPECT_EQ(grown->mesh.verts[0].z, 1.0f);
   grown->mesh.verts[5] = {9, 9, 9};  // what the modifier would not do
   EXPECT_EQ(static_cast<TriObject*>(node->EvalWorldState(0).obj)->mesh.verts[5], base->mesh.verts[5]);
+}
+
+// A steady stack copies positions only: the result keeps the faces it holds while the base
+// object announces no topology change and no modifier of the stack changes topology.
+TEST(SceneTest, EvaluatingAgainCopiesTopologyOnlyWhenItMayHaveChanged) {
+  struct Retopologiser : Modifier {  // turns every face round, as it says it may
+    bool announces = true;
+    ChannelMask ChannelsChanged() override { return announces ? GEOM_CHANNEL | TOPO_CHANNEL : GEOM_CHANNEL; }
+    void ModifyObject(TimeValue, ModContext&, ObjectState* os, INode*) override {
+      for (Face& f : static_cast<TriObject*>(os->obj)->mesh.faces) std::swap(f.v[1], f.v[2]);
+    }
+  };
+  Scene scene;
+  INode* node = scene.CreateNode(L"n", fixtures::MakeTriObject(fixtures::Grid(3, 3)));
+  scene.ApplyModifier(node, new Recorder());
+  IDerivedObject* stack = node->GetOrCreateDerivedObject();
+  auto* base = static_cast<TriObject*>(stack->GetObjRef());
+  const auto result = [&] { return static_cast<TriObject*>(node->EvalWorldState(0).obj); };
+  TriObject* out = result();
+  out->mesh.faces[0].smGroup = 7;  // a mark a copy of the faces would wipe
+  base->mesh.verts[4].z = 0.5f;
+  base->mesh.vertSel.SetSize(9);
+  base->mesh.vertSel.Set(4);
+  EXPECT_EQ(result(), out);
+  EXPECT_EQ(out->mesh.faces[0].smGroup, 7u);  // positions and selection copied, faces kept
+  EXPECT_EQ(out->mesh.verts[4].z, 0.5f);
+  EXPECT_EQ(out->mesh.vertSel, base->mesh.vertSel);
+
+  std::swap(base->mesh.faces[0].v[0], base->mesh.faces[0].v[1]);  // edited in place, then announced
+  base->NotifyDependents(FOREVER, PART_TOPO, REFMSG_CHANGE);
+  EXPECT_EQ(result()->mesh.faces, base->mesh.faces);
+  out->mesh.faces[0].smGroup = 7;
+  base->NotifyDependents(FOREVER, PART_GEOM, REFMSG_CHANGE);  // positions only: faces kept
+  EXPECT_EQ(result()->mesh.faces[0].smGroup, 7u);
+
+  auto* turner = new Retopologiser();
+  scene.ApplyModifier(node, turner);
+  for (const bool announces : {true, false}) {
+    turner->announces = announces;
+    Mesh expected = base->mesh;
+    for (Face& f : expected.faces) std::swap(f.v[1], f.v[2]);
+    result();
+    // A modifier that announces its topology change gets the base faces every time; one that
+    // does not finds its own last result, turned back.
+    EXPECT_EQ(result()->mesh.faces == expected.faces, announces) << announces;
+  }
+  result();  // turned an odd number of times
+  stack->DeleteModifier(1);
+  EXPECT_EQ(result()->mesh.faces, base->mesh.faces);  // a changed stack copies everything once
+}
+
+TEST(MeshTest, AssignAllButFacesCopiesEveryOtherPart) {
+  Mesh from = fixtures::Grid(3, 3);
+  from.vertSel.SetSize(9);
+  from.vertSel.Set(2);
+  from.faceSel.SetSize(from.getNumFaces());
+  from.faceSel.Set(1);
+  from.edgeSel.SetSize(3 * from.getNumFaces());
+  from.edgeSel.Set(4);
+  from.selLevel = MESH_FACE;
+  from.setMapSupport(3);
+  from.setNumMapVerts(3, 2);
+  from.mapVerts(3)[1] = {1, 2, 3};
+  from.setVDataSupport(VDATA_SELECT);
+  from.vertexFloat(VDATA_SELECT)[5] = 0.25f;
+  Mesh into = fixtures::Grid(3, 3);
+  into.AssignAllButFaces(from);
+  EXPECT_EQ(into, from);
+  into.faces[0].smGroup = 3;
+  into.AssignAllButFaces(from);
+  EXPECT_EQ(into.faces[0].smGroup, 3u);
 }
 
 TEST(ScriptHostTest, ListenerAndStatementsAreRecordedInOrder) {
