@@ -1,5 +1,8 @@
 #include "eval/offset_application.h"
 
+#include <algorithm>
+
+#include "eval/object_space_passes.h"
 #include "eval/range_handling.h"
 #include "host/parallel.h"
 #include "params/param_ids.h"
@@ -171,7 +174,11 @@ void ApplyPendingOffsets(TriEvaluation& ev) {
   Point3* offsets = ev.offsets.data();
   Point3* working = ev.workingVerts.data();
   const std::vector<SingleTargetOffset>& passes = ev.pendingOffsets;
+  const bool objectSpace = std::all_of(passes.begin(), passes.end(), [&](const SingleTargetOffset& pass) {
+    return IsObjectSpacePass(pass) && pass.R == passes.front().R;
+  });
   ParallelFor(0, ev.N, [&](int lo, int hi) {
+    if (objectSpace) return ApplyObjectSpacePasses(passes, lo, hi, offsets, working);
     for (int k = lo; k < hi; ++k)
       for (const SingleTargetOffset& pass : passes) pass.Apply(k, 1.0f, offsets[k], working[k]);
   });
