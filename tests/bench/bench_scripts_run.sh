@@ -23,7 +23,7 @@ expect() {
   echo "ok   $name"
 }
 
-expect compare_with_blender '^\| 1 surface-space channel \| [0-9.]+ \| [0-9.]+ \| [0-9.]+ \|' \
+expect compare_with_blender '^Blender 1 shape key \+ Corrective Smooth, 1 thread: [0-9.]+ ms' \
   $py "$src/bench/compare_with_blender.py" --kelvane "$kelvane" --side 12 --frames 2 --rounds 1
 expect bake_peak_memory '^100 frames / 10 frames: [0-9.]+' \
   $py "$src/bench/bake_peak_memory.py" --kelvane "$kelvane" --side 12 --channels 2
