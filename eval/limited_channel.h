@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "eval/channel_settings.h"
-#include "eval/tri_evaluation.h"
 #include "eval/map_values.h"
 #include "eval/target_sources.h"
+#include "eval/tri_evaluation.h"
 
 // Enabled target i of channel cn, with the full pipeline's feedback; node meshes and point
 // caches must have the view's FullCount() vertices.
@@ -16,8 +16,8 @@ SourceResult ResolveLimitedTarget(TriEvaluation& ev, int cn, const ChannelSettin
 
 // The single-target offsets, with the channel weight through the weight range handling
 // times the target's progTargetMultiplier. map holds one value per limit position.
-void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
-                              vLocalMeshData& target, TargetShape& shape);
+void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
+                              TargetShape& shape);
 
 void ApplyLimitedProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                                     const std::vector<vLocalMeshData*>& enabled);

@@ -7,8 +7,8 @@
 #include "params/param_ids.h"
 #include "pointcache/point_cache_reader.h"
 
-void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
-                              vLocalMeshData& target, TargetShape& shape) {
+void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
+                              TargetShape& shape) {
   const int n = ev.N;
   const int morphMode = target.localMorphMode >= 0 ? target.localMorphMode : s.morphMode;
   const bool usePaint = target.localUsePaint != 0 && target.paintMask.Count() == ev.view.FullCount();

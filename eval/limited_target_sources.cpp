@@ -61,8 +61,8 @@ SourceResult ResolveLimitedTarget(TriEvaluation& ev, int cn, const ChannelSettin
                                                                     : ReadListedFromNode(ev, cn, s, target, i, shape);
   if (r != SourceResult::kApply) return r;
   if (target.usePC2 == 1) {
-    const SourceResult pc =
-        SamplePointCacheTarget(ev, cn, target, shape, ev.view.FullCount(), {ev.view.Limit().Addr(0), static_cast<size_t>(ev.view.Limit().Count())});
+    const SourceResult pc = SamplePointCacheTarget(ev, cn, target, shape, ev.view.FullCount(),
+                                                   {ev.view.Limit().Addr(0), static_cast<size_t>(ev.view.Limit().Count())});
     if (pc != SourceResult::kApply) return pc;
   }
   const int count = shape.positions ? shape.positions->Count() : 0;
