@@ -5,9 +5,10 @@ in one run: the cases alternate, each repeated, each pinned to its own set of co
     bench/compare_with_blender.py [--kelvane build/release/app/kelvane] [--side 317]
                                   [--frames 40] [--rounds 3]
 
-Needs Blender (Debian package `blender`) on PATH; nothing in the build or the tests does.
+Needs Blender (Debian package `blender`) on PATH; the suite runs it on a tiny grid only.
 Cases: 10 object-space channels (kelvane) against 10 shape keys, 1 surface-space channel
-against 1 key, 10 surface-space channels against 10 keys. kelvane runs with 1 thread pinned
+against 1 key (and against 1 key under a Corrective Smooth, which rebuilds the mesh's
+tangent frames every frame), 10 surface-space channels against 10 keys. kelvane runs with 1 thread pinned
 to one core and with 6 threads pinned to six; Blender runs with one thread (-t 1) pinned to
 one core. Each key or channel's weight is keyed over the frames, so every frame evaluates
 anew. The figures are milliseconds per frame: kelvane's own evaluation time from its
@@ -19,6 +20,7 @@ BLENDER_SCRIPT = r'''
 import bpy, sys, time, numpy as np
 argv = sys.argv[sys.argv.index("--") + 1:]
 side, keys, frames = int(argv[0]), int(argv[1]), int(argv[2])
+smoothed = len(argv) > 3 and argv[3] == "corrective-smooth"
 bpy.ops.wm.read_factory_settings(use_empty=True)
 i, j = np.meshgrid(np.arange(side, dtype=np.float32), np.arange(side, dtype=np.float32))
 z = 0.1 * np.sin(0.3 * i) * np.cos(0.2 * j)
@@ -42,6 +44,9 @@ for c in range(keys):
     sk.data.foreach_set("co", t.ravel())
     sk.value = 0.0; sk.keyframe_insert("value", frame=0)
     sk.value = 1.0; sk.keyframe_insert("value", frame=frames)
+if smoothed:
+    # Rebuilds the mesh's tangent frames every frame, as a surface-space channel does.
+    obj.modifiers.new("smooth", "CORRECTIVE_SMOOTH").rest_source = "ORCO"
 scene = bpy.context.scene
 scene.frame_set(0)
 start = time.perf_counter()
@@ -88,14 +93,17 @@ def write_scene(folder, name, channels, morph_type, frames):
 
 
 def kelvane_ms(kelvane, scene, threads, cores):
-    out = subprocess.run(["taskset", "-c", cores, kelvane, "bake", scene, "--threads", str(threads)],
+    # The bake must write something; the baked frames go beside the scene and are dropped.
+    baked = os.path.join(os.path.dirname(scene), "baked.pc2")
+    out = subprocess.run(["taskset", "-c", cores, kelvane, "bake", scene, "--threads", str(threads), "--pc2", baked],
                          capture_output=True, text=True, check=True).stderr
+    os.remove(baked)
     return float(re.search(r"\(([0-9.]+) ms per frame\)", out).group(1))
 
 
-def blender_ms(script, side, keys, frames, cores):
+def blender_ms(script, side, keys, frames, cores, extra=""):
     out = subprocess.run(["taskset", "-c", cores, "blender", "-b", "--factory-startup", "-t", "1", "--python", script,
-                          "--", str(side), str(keys), str(frames)], capture_output=True, text=True, check=True,
+                          "--", str(side), str(keys), str(frames), extra], capture_output=True, text=True, check=True,
                          cwd=os.path.dirname(script))
     found = re.search(r"BLENDER_MS_PER_FRAME ([0-9.]+)", out.stdout)
     if not found:
@@ -131,12 +139,18 @@ def main():
             samples.setdefault((label, "k1"), []).append(kelvane_ms(kelvane, scene, 1, args.one_core))
             samples.setdefault((label, "b1"), []).append(blender_ms(script, args.side, channels, args.frames, args.one_core))
             samples.setdefault((label, "k6"), []).append(kelvane_ms(kelvane, scene, 6, args.six_cores))
+        samples.setdefault("smooth", []).append(
+            blender_ms(script, args.side, 1, args.frames, args.one_core, "corrective-smooth"))
     print("%d vertices, %d frames, %d rounds (median ms per frame)" % (args.side * args.side, args.frames, args.rounds))
     print("| case | kelvane 1 thread | kelvane 6 threads | Blender 1 thread | 1 thread / Blender | 6 threads / Blender | speed-up 1 to 6 |")
     print("|---|---|---|---|---|---|---|")
     for label, _, _ in cases:
         k1, k6, b1 = (statistics.median(samples[(label, key)]) for key in ("k1", "k6", "b1"))
         print("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.1fx |" % (label, k1, k6, b1, k1 / b1, k6 / b1, k1 / k6))
+    smooth = statistics.median(samples["smooth"])
+    k1 = statistics.median(samples[("1 surface-space channel", "k1")])
+    print("Blender 1 shape key + Corrective Smooth, 1 thread: %.2f ms; 1 surface-space channel, 1 thread / that: %.2f"
+          % (smooth, k1 / smooth))
 
 
 if __name__ == "__main__":
