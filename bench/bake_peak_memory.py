@@ -7,7 +7,7 @@ Prints the peak resident set of each bake (GNU time's maximum RSS) and bytes per
     bench/bake_peak_memory.py [--kelvane build/release/app/kelvane] [--side 1000]
                               [--channels 10] [--frames 4,16] [--threads 4]
 """
-import argparse, array, json, math, os, re, subprocess, tempfile
+import argparse, array, json, math, os, re, shutil, subprocess, tempfile
 
 
 def write_inputs(folder, side, targets, frames):
@@ -62,8 +62,15 @@ def main():
     args = p.parse_args()
     kelvane = os.path.abspath(args.kelvane)
     few, many = (int(f) for f in args.frames.split(","))
-    n = args.side * args.side
     folder = tempfile.mkdtemp(prefix="kelvane_peak_memory_")
+    try:
+        measure(kelvane, folder, args, few, many)
+    finally:
+        shutil.rmtree(folder)
+
+
+def measure(kelvane, folder, args, few, many):
+    n = args.side * args.side
     write_inputs(folder, args.side, args.channels + 1, many)
     print("%d vertices, %d threads, load %s" % (n, args.threads, open("/proc/loadavg").read().split()[0]))
     for morph_type, label in ((0, "object-space"), (1, "surface-space")):
