@@ -3,6 +3,7 @@
 // whole mesh's vertex count and read at the listed vertices.
 #include "eval/limited_channel.h"
 #include "eval/limited_stages.h"
+#include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
 #include "frames/target_caching.h"
 #include "model/feedback.h"
@@ -20,8 +21,9 @@ SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSett
   }
   // Weights stored for another table (such as a whole-mesh read) are taken again.
   const bool recomputeWeights = target.selectionWeights.Count() != ev.N || s.reCacheSelection == 1;
-  Mesh mesh;
-  if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != le.fullCount) {
+  ConvertedObjects converted;
+  const Mesh* mesh = converted.Triangle(target.targetNode, ev.t);
+  if (!mesh || mesh->getNumVerts() != le.fullCount) {
     RunFeedback(
         L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
         L"type:#error",
@@ -38,10 +40,10 @@ SourceResult ReadListedFromNode(LimitedEvaluation& le, int cn, const ChannelSett
   // sizes the cache and weight lists by it, so the whole mesh's count would drop them on load.
   target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
-    target.SetReferenceCache(GatherListed(mesh.verts, le.limit));
+    target.SetReferenceCache(GatherListed(mesh->verts, le.limit));
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(GatherListed(SelectionWeights(mesh, mesh.vertSel), le.limit));
+  if (recomputeWeights) target.SetSelectionWeights(GatherListed(SelectionWeights(*mesh, mesh->vertSel), le.limit));
   target.recacheRequested = 0;
   shape.weights = &target.selectionWeights;
   return SourceResult::kApply;
