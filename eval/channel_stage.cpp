@@ -47,7 +47,7 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
     if (ev.view.Limited()) {
       // Nothing on a limited view ends the evaluation: a target that cannot be used is skipped.
       if (ResolveLimitedTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape) == SourceResult::kApply)
-        ApplyLimitedSingleTarget(ev, cn, s, map, *enabled[i], shape);
+        ApplySingleTarget(ev, cn, s, map, *enabled[i], shape);
       continue;
     }
     const SourceResult r = ResolveSingleTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape);

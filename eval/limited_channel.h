@@ -14,11 +14,6 @@
 SourceResult ResolveLimitedTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
                                   TargetShape& shape);
 
-// The single-target offsets, with the channel weight through the weight range handling
-// times the target's progTargetMultiplier. map holds one value per limit position.
-void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
-                              TargetShape& shape);
-
 void ApplyLimitedProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                                     const std::vector<vLocalMeshData*>& enabled);
 
