@@ -44,14 +44,9 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   ev.trace(L"not interpolated\n");
   for (size_t i = 0; i < enabled.size(); ++i) {
     TargetShape shape;
-    if (ev.view.Limited()) {
-      // Nothing on a limited view ends the evaluation: a target that cannot be used is skipped.
-      if (ResolveLimitedTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape) == SourceResult::kApply)
-        ApplySingleTarget(ev, cn, s, map, *enabled[i], shape);
-      continue;
-    }
     const SourceResult r = ResolveSingleTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape);
-    if (r == SourceResult::kAbort) return StageResult::kAbort;
+    // Nothing on a limited view ends the evaluation: a target that cannot be used is skipped.
+    if (r == SourceResult::kAbort && !ev.view.Limited()) return StageResult::kAbort;
     if (r == SourceResult::kApply) ApplySingleTarget(ev, cn, s, map, *enabled[i], shape);
   }
   return StageResult::kContinue;

@@ -9,11 +9,6 @@
 #include "eval/target_sources.h"
 #include "eval/tri_evaluation.h"
 
-// Enabled target i of channel cn, with the full pipeline's feedback; node meshes and point
-// caches must have the view's FullCount() vertices.
-SourceResult ResolveLimitedTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
-                                  TargetShape& shape);
-
 void ApplyLimitedProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                                     const std::vector<vLocalMeshData*>& enabled);
 
