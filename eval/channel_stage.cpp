@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "eval/channel_settings.h"
-#include "eval/limited_channel.h"
 #include "eval/map_values.h"
 #include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
@@ -37,8 +36,7 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   if (enabled.size() >= 2) {
     ev.trace(L"Interpolated\n");
     ApplyPendingOffsets(ev);
-    if (ev.view.Limited()) ApplyLimitedProgressiveChannel(ev, cn, s, map, enabled);
-    else ApplyProgressiveChannel(ev, cn, s, map, enabled);
+    ApplyProgressiveChannel(ev, cn, s, map, enabled);
     return StageResult::kContinue;
   }
   ev.trace(L"not interpolated\n");
