@@ -5,6 +5,7 @@
 #include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
 #include "eval/range_handling.h"
+#include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
 #include "frames/target_caching.h"
 #include "host/parallel.h"
@@ -51,8 +52,9 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   // A limited view also takes again weights stored for another table (such as a whole-mesh read).
   const bool weightsStale = ev.view.Limited() ? target.selectionWeights.Count() != ev.N : target.selectionWeights.empty();
   const bool recomputeWeights = weightsStale || s.reCacheSelection == 1;
-  Mesh mesh;
-  if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != ev.WholeMeshCount()) {
+  ConvertedObjects converted;
+  const Mesh* mesh = converted.Triangle(target.targetNode, ev.t);
+  if (!mesh || mesh->getNumVerts() != ev.WholeMeshCount()) {
     // The polygon pipeline reports this one as type 1.
     if (ev.poly)
       RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d type:1", cn, i);
@@ -74,10 +76,10 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   // them on load.
   target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
-    target.SetReferenceCache(ev.view.Gather(mesh.verts));
+    target.SetReferenceCache(ev.view.Gather(mesh->verts));
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(mesh, mesh.vertSel)));
+  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(*mesh, mesh->vertSel)));
   target.recacheRequested = 0;
   shape.weights = &target.selectionWeights;
   return SourceResult::kApply;
