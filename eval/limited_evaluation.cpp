@@ -12,22 +12,10 @@ LimitedEvaluation::LimitedEvaluation(kelvane& m, TimeValue t, ModContext& mc, co
   for (int k = 0; k < ev.N; ++k) repeats[static_cast<size_t>(k)] = positions.First(limit[k]) != k;
 }
 
-namespace {
-
-LimitedBlendSettings LimitedSettings(const LimitedEvaluation& le, int rebuildFaceList) {
-  LimitedBlendSettings s;
-  s.refillWeights = 1;
-  s.rebuildFaceList = rebuildFaceList;
-  s.doWeightedNorms = le.ev.sw.doWeightedNorms;
-  s.orthogonalize = le.ev.sw.orthogonalize;
-  s.debugOn = le.ev.sw.debugOn;
-  return s;
-}
-
-}  // namespace
-
 void BuildLimitedTransforms(LimitedEvaluation& le, const Mesh& mesh, int rebuildFaceList, Tab<Matrix3>& u, Tab<Matrix3>& v) {
   kelvane& m = le.ev.mod;
-  LimitedWeightedEdgeBlend(mesh, le.limit, m.facecToCalcSurfaceFor, LimitedSettings(le, rebuildFaceList),
-                           {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1}, u, v);
+  const ListedVertices listed{le.limit, m.facecToCalcSurfaceFor, rebuildFaceList, le.ev.sw.debugOn};
+  // Every caller refills the shared weights.
+  WeightedEdgeBlend(mesh, le.ev.N, {1, le.ev.sw.doWeightedNorms, le.ev.sw.orthogonalize},
+                    {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1}, u, v, &listed);
 }

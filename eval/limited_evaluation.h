@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eval/tri_evaluation.h"
-#include "frames/limited_weighted_edge_blend.h"
+#include "frames/weighted_edge_blend.h"
 #include "host/tab.h"
 
 struct LimitedEvaluation {

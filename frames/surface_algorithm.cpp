@@ -17,8 +17,8 @@ void BuildSurfaceTransforms(const Mesh& mesh, int vertexCount, const SurfaceSett
     case kIndexGradient: IndexGradient(mesh, vertexCount, settings.doWeightedNorms, uTable, vTable); break;
     case kMapGradientRaw: MapGradientRaw(mesh, vertexCount, settings.mapChannel, settings.doWeightedNorms, uTable, vTable); break;
     case kWeightedEdgeBlend:
-      WeightedEdgeBlend(mesh, vertexCount, settings.refillWeights, settings.doWeightedNorms, settings.orthogonalize, edgeWeights,
-                        uTable, vTable);
+      WeightedEdgeBlend(mesh, vertexCount, {settings.refillWeights, settings.doWeightedNorms, settings.orthogonalize},
+                        edgeWeights, uTable, vTable);
       break;
     default: EdgeClosestToUp(mesh, vertexCount, settings.upVector, settings.doWeightedNorms, upEdges, uTable, vTable); break;
   }

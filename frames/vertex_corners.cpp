@@ -23,29 +23,45 @@ bool SameTopology(const CornerCache& c, const Mesh& mesh, int vertexCount, int u
   return true;
 }
 
-void Build(CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {
-  VertexCorners& t = c.table;
-  const int faceCount = mesh.getNumFaces();
-  t.vertexCount = vertexCount;
-  c.usable = usable;
-  c.faceVerts.resize(3 * static_cast<size_t>(faceCount));
+// Fills t for slotCount slots from faceCount faces: faceAt(f) is face f, or null when it
+// takes no part; slotOf(v) is the slot a corner of vertex v goes to, or -1 for none.
+template <typename FaceAt, typename SlotOf>
+void Gather(VertexCorners& t, int slotCount, int faceCount, FaceAt faceAt, SlotOf slotOf) {
+  t.vertexCount = slotCount;
   t.faceUsed.resize(static_cast<size_t>(faceCount));
-  t.start.assign(static_cast<size_t>(vertexCount) + 1, 0);
+  t.start.assign(static_cast<size_t>(slotCount) + 1, 0);
   for (int f = 0; f < faceCount; ++f) {
-    const Face& face = mesh.faces[f];
-    for (int k = 0; k < 3; ++k) c.faceVerts[3 * static_cast<size_t>(f) + static_cast<size_t>(k)] = face.v[k];
-    const bool used = FaceInRange(face, usable);
-    t.faceUsed[static_cast<size_t>(f)] = used ? 1 : 0;
-    if (!used) continue;
-    for (int k = 0; k < 3; ++k) ++t.start[face.v[k] + 1];
+    const Face* face = faceAt(f);
+    t.faceUsed[static_cast<size_t>(f)] = face != nullptr ? 1 : 0;
+    if (face == nullptr) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int slot = slotOf(face->v[k]);
+      if (slot >= 0) ++t.start[static_cast<size_t>(slot) + 1];
+    }
   }
-  for (size_t v = 0; v < static_cast<size_t>(vertexCount); ++v) t.start[v + 1] += t.start[v];
+  for (size_t v = 0; v < static_cast<size_t>(slotCount); ++v) t.start[v + 1] += t.start[v];
   t.corners.resize(static_cast<size_t>(t.start.back()));
   std::vector<int> next(t.start.begin(), t.start.end() - 1);
   for (int f = 0; f < faceCount; ++f) {
     if (!t.faceUsed[static_cast<size_t>(f)]) continue;
-    for (int k = 0; k < 3; ++k) t.corners[static_cast<size_t>(next[mesh.faces[f].v[k]]++)] = 3 * f + k;
+    const Face* face = faceAt(f);
+    for (int k = 0; k < 3; ++k) {
+      const int slot = slotOf(face->v[k]);
+      if (slot >= 0) t.corners[static_cast<size_t>(next[static_cast<size_t>(slot)]++)] = 3 * f + k;
+    }
   }
+}
+
+void Build(CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {
+  const int faceCount = mesh.getNumFaces();
+  c.usable = usable;
+  c.faceVerts.resize(3 * static_cast<size_t>(faceCount));
+  for (int f = 0; f < faceCount; ++f)
+    for (int k = 0; k < 3; ++k) c.faceVerts[3 * static_cast<size_t>(f) + static_cast<size_t>(k)] = mesh.faces[f].v[k];
+  Gather(
+      c.table, vertexCount, faceCount,
+      [&](int f) -> const Face* { return FaceInRange(mesh.faces[f], usable) ? &mesh.faces[f] : nullptr; },
+      [](DWORD v) { return static_cast<int>(v); });
 }
 
 }  // namespace
@@ -55,4 +71,17 @@ const VertexCorners& CornersOf(const Mesh& mesh, int vertexCount, int usable) {
   vertexCount = std::max(0, vertexCount);
   if (!SameTopology(cache, mesh, vertexCount, usable)) Build(cache, mesh, vertexCount, usable);
   return cache.table;
+}
+
+void ListedCornersOf(const Mesh& mesh, const Tab<int32_t>& faceList, const LimitPositions& positions, int positionCount,
+                     VertexCorners& out) {
+  const int faceCount = mesh.getNumFaces();
+  const int vertCount = mesh.getNumVerts();
+  Gather(
+      out, positionCount, faceList.Count(),
+      [&](int i) -> const Face* {
+        const int f = faceList[i];
+        return f >= 0 && f < faceCount && FaceInRange(mesh.faces[f], vertCount) ? &mesh.faces[f] : nullptr;
+      },
+      [&](DWORD v) { return positions.First(static_cast<int32_t>(v)); });
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "frames/limit_positions.h"
 #include "host/mesh.h"
+#include "host/tab.h"
 
 struct VertexCorners {
   int vertexCount = 0;
@@ -25,3 +27,11 @@ struct VertexCorners {
 // again while the faces' vertex indices and both counts are unchanged; the reference stays
 // valid until the next call on the same thread.
 const VertexCorners& CornersOf(const Mesh& mesh, int vertexCount, int usable);
+
+// The same for the positions of a vertex limit array over the faces of a face list: "vertex"
+// k is limit position k, face f of faceUsed and of each corner 3 * f + k is position f of the
+// list. A listed face is used when it is a face of the mesh with every corner inside it; a
+// corner goes to the first position of its vertex, and a corner of an unlisted vertex to
+// none. Made afresh on every call.
+void ListedCornersOf(const Mesh& mesh, const Tab<int32_t>& faceList, const LimitPositions& positions, int positionCount,
+                     VertexCorners& out);

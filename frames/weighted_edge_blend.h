@@ -2,19 +2,46 @@
 // Surface algorithm 4 (the default): per-vertex tangents blended from the face edges at
 // each corner with signed projection weights, in double precision. The weights are cached
 // per face corner in the modifier so later meshes reuse them unchanged.
+#include <cstdint>
+
 #include "frames/surface_algorithm.h"
 #include "host/dpoint3.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
 #include "host/tab.h"
 
+// The listed vertices of a vertex limit array, for a blend of those vertices only: entry k
+// of both tables belongs to the vertex at position k of the array, and the frames are built
+// from the faces of faceList, the weight tables indexed by 3 x (position in faceList) +
+// corner. A corner accumulates at the first position of its vertex only; a position that no
+// listed face reaches (and every later position of a repeated vertex) keeps zero
+// accumulators, which store as identity. Faces of the list beyond the mesh, or with a corner
+// beyond it, are skipped.
+struct ListedVertices {
+  const Tab<int32_t>& limit;
+  Tab<int32_t>& faceList;
+  // 1 (when reference data is cached) first makes faceList every face, ascending, with a
+  // corner whose vertex is listed; DebugOn 1 traces that rebuild.
+  int rebuildFaceList = 0;
+  int debugOn = 0;
+};
+
+struct EdgeBlendSettings {
+  int refillWeights = 0;    // 1 recomputes the edge weights
+  int doWeightedNorms = 1;  // DoWeightedNorms
+  // Orthogonalize exactly 1 squares the frame: on the whole mesh it is
+  // BuildTangentFrame(normal, tangentB); on listed vertices the host's Orthogonalize of the
+  // raw rows. Otherwise the frame is the raw rows (tangentA, tangentB, normal).
+  int orthogonalize = 1;
+};
+
 // Refill mode (refillWeights 1, an empty cache, or a cache sized for another corner count,
-// such as the vertex-limited builder's face list) sizes the four weight tables to
-// 3 x face count, computes the weights and stores them; reuse mode reads them. With
-// orthogonalize exactly 1 the frame is BuildTangentFrame(normal, tangentB); otherwise the
-// raw rows (tangentA, tangentB, normal). Both tables receive the same records.
-void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, int refillWeights, int doWeightedNorms, int orthogonalize,
-                       EdgeWeightTables weights, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
+// such as a face list or another mesh) sizes the four weight tables to 3 x face count (of
+// the mesh, or of the face list), computes the weights and stores them; reuse mode reads
+// them. Without `listed` the tables get vertexCount records, one per vertex; with it, one
+// per limit position (vertexCount is then not read). Both tables receive the same records.
+void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, const EdgeBlendSettings& settings, EdgeWeightTables weights,
+                       Tab<Matrix3>& uTable, Tab<Matrix3>& vTable, const ListedVertices* listed = nullptr);
 
 // True when the weight tables are to be refilled for a mesh or face list of `corners` face
 // corners: refillWeights 1, an empty cache, or any table of another size.

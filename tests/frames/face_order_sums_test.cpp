@@ -128,7 +128,7 @@ TEST_P(FaceOrderSums, WeightedEdgeBlendVisitsTheCornersInFaceOrder) {
   for (bool weighted : {false, true}) {
     Tab<double> a1, a2, b2, b1;
     Tab<Matrix3> u, v;
-    WeightedEdgeBlend(m, m.getNumVerts(), 1, weighted ? 1 : 0, 0, {a1, a2, b2, b1}, u, v);
+    WeightedEdgeBlend(m, m.getNumVerts(), {1, weighted ? 1 : 0, 0}, {a1, a2, b2, b1}, u, v);
     std::vector<double> slots;
     const std::vector<Matrix3> expected = SequentialEdgeBlendFrames(m, weighted, slots);
     ASSERT_EQ(u.Count(), m.getNumVerts());

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "frames/limited_weighted_edge_blend.h"
 #include "frames/weighted_edge_blend.h"
 #include "surface_run.h"
 
@@ -16,11 +15,8 @@ struct LimitedRun {
   Tab<int32_t> faces;
   Tab<Matrix3> u, v;
   void Run(const Mesh& mesh, const Tab<int32_t>& limit, int orthogonalize, int rebuild = 1, int doWeightedNorms = 1) {
-    LimitedBlendSettings s;
-    s.rebuildFaceList = rebuild;
-    s.orthogonalize = orthogonalize;
-    s.doWeightedNorms = doWeightedNorms;
-    LimitedWeightedEdgeBlend(mesh, limit, faces, s, {a1, a2, b2, b1}, u, v);
+    const ListedVertices listed{limit, faces, rebuild, 0};
+    WeightedEdgeBlend(mesh, 0, {1, doWeightedNorms, orthogonalize}, {a1, a2, b2, b1}, u, v, &listed);
   }
 };
 
@@ -102,7 +98,7 @@ TEST(LimitedWeightedEdgeBlendTest, WholeMeshBuilderRefillsWeightsSizedForOtherCo
   fresh.Run(mesh, frames_test::Algorithm(kWeightedEdgeBlend));
   auto reuseOn = [&](EdgeWeightTables weights) {
     Tab<Matrix3> u, v;
-    WeightedEdgeBlend(mesh, mesh.getNumVerts(), 0, 1, 1, weights, u, v);
+    WeightedEdgeBlend(mesh, mesh.getNumVerts(), {0, 1, 1}, weights, u, v);
     EXPECT_EQ(weights.a1.Count(), 3 * mesh.getNumFaces());
     EXPECT_TRUE(frames_test::SameBytes(u, fresh.u));
   };
