@@ -1,25 +1,29 @@
 #include "frames/frame_passes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "frames/frame_math.h"
 #include "frames/vertex_corners.h"
+#include "frames/weighted_edge_blend.h"
 #include "host/parallel.h"
 
 namespace baseline {
 #include "frames/frame_pass_bodies.h"
 }  // namespace baseline
 
-// The same bodies for x86-64-v3. Every header the bodies use is included above, so the
-// inline functions and templates they reach keep their baseline definitions: only the
-// functions defined in this region take the wider instruction set, and no symbol they
-// share with the rest of the program can end up built for it.
+// The same bodies for x86-64-v3, its instruction sets named one by one (a target of another
+// arch would keep the baseline inline functions from being inlined here). Every header the
+// bodies use is included above, so the inline functions and templates they reach keep their
+// baseline definitions: only the functions defined in this region take the wider
+// instruction set, and no symbol they share with the rest of the program is built for it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define KELVANE_FRAME_PASSES_V3 1
 #pragma GCC push_options
-#pragma GCC target("arch=x86-64-v3")
+#pragma GCC target("avx,avx2,bmi,bmi2,f16c,fma,lzcnt,movbe,popcnt,sse3,ssse3,sse4.1,sse4.2")
 namespace v3 {
 #include "frames/frame_pass_bodies.h"
 }  // namespace v3
@@ -64,4 +68,19 @@ void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>
   ParallelFor(0, corners.vertexCount, [&](int lo, int hi) {
     KELVANE_RUN_PASS(VertexNormalRange, corners, faces.data(), weighted, normals.data(), lo, hi);
   });
+}
+
+void MeasureBlendFaces(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, const int32_t* faceIndex, bool weighted,
+                       std::vector<BlendFace>& faces) {
+  faces.resize(faceUsed.size());
+  ParallelFor(0, static_cast<int>(faceUsed.size()), [&](int lo, int hi) {
+    KELVANE_RUN_PASS(BlendFaceRange, mesh, faceUsed.data(), faceIndex, weighted, faces.data(), lo, hi);
+  });
+}
+
+void BlendVertexFrames(const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
+  Matrix3* u = uTable.data();
+  Matrix3* v = vTable.data();
+  // Each entry blends its corners in face order; each corner's weights belong to one entry.
+  ParallelFor(0, uTable.Count(), [&](int lo, int hi) { KELVANE_RUN_PASS(BlendVertexRange, blend, u, v, lo, hi); });
 }
