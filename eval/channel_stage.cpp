@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "eval/channel_settings.h"
+#include "eval/limited_channel.h"
 #include "eval/map_values.h"
 #include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
@@ -13,6 +14,16 @@
 
 namespace {
 
+// The channel's map values of the view's vertices: a limited view reads the whole mesh's
+// map at the listed vertices.
+ChannelMap MapValuesOf(const TriEvaluation& ev, const ChannelSettings& s) {
+  if (ev.poly) return BuildMapValues(*ev.poly, ev.N, s);
+  if (!ev.view.Limited()) return BuildMapValues(*ev.incoming, ev.N, s);
+  ChannelMap whole = BuildMapValues(*ev.incoming, ev.view.FullCount(), s);
+  if (!whole.valid) return whole;
+  return {true, ev.view.Gather(std::move(whole.values))};
+}
+
 StageResult RunChannel(TriEvaluation& ev, int cn) {
   ev.trace(L"Processing Target: %d\n", cn);
   const kVaneLocalData& channel = *ev.mod.LDL[cn];
@@ -22,16 +33,23 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   if (enabled.empty() || ChannelInt(ev, param::EnabledList, cn) == 0) return StageResult::kContinue;
 
   const ChannelSettings s = ReadChannelSettings(ev, cn);
-  const ChannelMap map = ev.poly ? BuildMapValues(*ev.poly, ev.N, s) : BuildMapValues(*ev.incoming, ev.N, s);
+  const ChannelMap map = MapValuesOf(ev, s);
   if (enabled.size() >= 2) {
     ev.trace(L"Interpolated\n");
     ApplyPendingOffsets(ev);
-    ApplyProgressiveChannel(ev, cn, s, map, enabled);
+    if (ev.view.Limited()) ApplyLimitedProgressiveChannel(ev, cn, s, map, enabled);
+    else ApplyProgressiveChannel(ev, cn, s, map, enabled);
     return StageResult::kContinue;
   }
   ev.trace(L"not interpolated\n");
   for (size_t i = 0; i < enabled.size(); ++i) {
     TargetShape shape;
+    if (ev.view.Limited()) {
+      // Nothing on a limited view ends the evaluation: a target that cannot be used is skipped.
+      if (ResolveLimitedTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape) == SourceResult::kApply)
+        ApplyLimitedSingleTarget(ev, cn, s, map, *enabled[i], shape);
+      continue;
+    }
     const SourceResult r = ResolveSingleTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape);
     if (r == SourceResult::kAbort) return StageResult::kAbort;
     if (r == SourceResult::kApply) ApplySingleTarget(ev, cn, s, map, *enabled[i], shape);

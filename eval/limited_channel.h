@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "eval/channel_settings.h"
-#include "eval/limited_evaluation.h"
 #include "eval/map_values.h"
 #include "eval/target_sources.h"
+#include "eval/tri_evaluation.h"
 
 // Enabled target i of channel cn, with the full pipeline's feedback; node meshes and point
-// caches must have fullCount vertices.
-SourceResult ResolveLimitedTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
+// caches must have the view's FullCount() vertices.
+SourceResult ResolveLimitedTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, vLocalMeshData& target, int i,
                                   TargetShape& shape);
 
 // The single-target offsets, with the channel weight through the weight range handling
 // times the target's progTargetMultiplier. map holds one value per limit position.
-void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, const ChannelMap& map,
-                              vLocalMeshData& target, TargetShape& shape);
+void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
+                              TargetShape& shape);
 
-void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const ChannelSettings& s, const ChannelMap& map,
+void ApplyLimitedProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                                     const std::vector<vLocalMeshData*>& enabled);
 
 // The progression of weight x on this path: the weight range handling gives h; the

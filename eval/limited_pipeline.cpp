@@ -1,8 +1,8 @@
 // The vertex-limited pipeline's entry: the limit request, the refusal of empty or
-// out-of-mesh limits, then the stages on the listed vertices.
+// out-of-mesh limits, then the triangle pipeline's stages over a view of the listed vertices.
 #include "eval/limited_pipeline.h"
 
-#include "eval/limited_stages.h"
+#include "eval/pipeline_stages.h"
 #include "frames/converted_objects.h"
 #include "host/tri_object.h"
 #include "model/feedback.h"
@@ -36,11 +36,11 @@ bool LimitInsideMesh(const Tab<int32_t>& limit, int vertexCount) {
 }  // namespace
 
 void ModifyLimitedTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc) {
-  const EvalSwitches sw = ReadEvalSwitches(*mod.pblock2, t);
-  Tracer(sw.debugOn == 1)(L"ModifyTriObject\n");
+  TriEvaluation ev(mod, t, mc, ReadEvalSwitches(*mod.pblock2, t));
+  ev.trace(L"ModifyTriObject\n");
   if (!mc.localData) mc.localData = new vLocalMeshData();
   Mesh& incoming = obj->GetMesh();
-  ServeLimitRequest(mod, incoming, sw.referenceObject, t);
+  ServeLimitRequest(mod, incoming, ev.sw.referenceObject, t);
   if (mod.vertLimitArray.empty()) {
     FeedbackType3(L"Vert Limit Array Empty, skipping");
     return;
@@ -49,11 +49,8 @@ void ModifyLimitedTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContex
     FeedbackType3(L"Vert Limit Array index outside the mesh, skipping");
     return;
   }
-  LimitedEvaluation le(mod, t, mc, sw, incoming, mod.vertLimitArray);
-  if (LimitedReferenceStage(le) == StageResult::kAbort) return;
-  LimitedStackSelectionStage(le);
-  LimitedStackTransformStage(le);
-  LimitedChannelStage(le);
-  LimitedMorphBlurStage(le);
-  LimitedWriteBackStage(le);
+  ev.view = VertexView(mod.vertLimitArray, incoming.getNumVerts());
+  ev.incoming = &incoming;
+  ev.workingVerts = ev.view.Gather(incoming.verts);
+  RunStages(ev);
 }

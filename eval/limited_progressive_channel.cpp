@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "eval/limited_channel.h"
-#include "eval/limited_stages.h"
 #include "eval/offset_application.h"
 #include "eval/progression_window.h"
 #include "eval/progressive_channel.h"
@@ -35,11 +34,11 @@ struct Key {
 // locked; a key that still has no data skips the position.
 class ListedKeys {
  public:
-  ListedKeys(LimitedEvaluation& le, int cn, const std::vector<vLocalMeshData*>& enabled)
-      : le_(le), cn_(cn), enabled_(enabled), attempted_(enabled.size(), false) {}
+  ListedKeys(TriEvaluation& ev, int cn, const std::vector<vLocalMeshData*>& enabled)
+      : ev_(ev), cn_(cn), enabled_(enabled), attempted_(enabled.size(), false) {}
 
   void DecideAtFirstPosition(const ProgressionWindow& win) {
-    if (le_.ev.sw.lockCaching != 0) return;
+    if (ev_.sw.lockCaching != 0) return;
     for (int wi = 0; wi < win.keyCount; ++wi) {
       if (win.keys[wi] < 0) continue;
       const size_t j = static_cast<size_t>(win.keys[wi]);
@@ -53,7 +52,7 @@ class ListedKeys {
   bool Get(int j, int vertex, Key& key) {
     vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
     if (!Covers(target)) {
-      if (le_.ev.sw.lockCaching != 0 || attempted_[static_cast<size_t>(j)]) return false;
+      if (ev_.sw.lockCaching != 0 || attempted_[static_cast<size_t>(j)]) return false;
       attempted_[static_cast<size_t>(j)] = true;
       Cache(target);
       if (!Covers(target)) return false;
@@ -64,14 +63,14 @@ class ListedKeys {
   }
 
  private:
-  bool Covers(const vLocalMeshData& target) const { return target.referenceCache.Count() == le_.fullCount; }
+  bool Covers(const vLocalMeshData& target) const { return target.referenceCache.Count() == ev_.view.FullCount(); }
   void Cache(vLocalMeshData& target) {
     Point3 p;
     float w = 0.0f;
-    CacheTargetData(le_.ev.mod, le_.ev.t, cn_, target, le_.Vertex(0), le_.fullCount, p, w);
+    CacheTargetData(ev_.mod, ev_.t, cn_, target, ev_.view.Vertex(0), ev_.view.FullCount(), p, w);
   }
 
-  LimitedEvaluation& le_;
+  TriEvaluation& ev_;
   int cn_;
   const std::vector<vLocalMeshData*>& enabled_;
   std::vector<bool> attempted_;
@@ -97,19 +96,18 @@ double LimitedProgressionOf(const TriEvaluation& ev, int cn, double x, int n) {
   return p;
 }
 
-void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const ChannelSettings& s, const ChannelMap& map,
+void ApplyLimitedProgressiveChannel(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map,
                                     const std::vector<vLocalMeshData*>& enabled) {
-  TriEvaluation& ev = le.ev;
-  if (ev.anyMorphMode1) RebuildLimitedChannelTransforms(le);
+  if (ev.anyMorphMode1) RebuildChannelTransforms(ev, s.mapChannel);
   const int n = static_cast<int>(enabled.size());
   const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
   const kVaneLocalData& channel = *ev.mod.LDL[cn];
-  ListedKeys source(le, cn, enabled);
+  ListedKeys source(ev, cn, enabled);
   const Tab<Point3>& R = *ev.R;
   double lastX = std::nan(""), lastP = 0.0;
 
   for (int k = 0; k < ev.N; ++k) {
-    const int v = le.Vertex(k);
+    const int v = ev.view.Vertex(k);
     float m = 1.0f;
     if (!StackAmount(ev, s, k, m)) continue;
     if (s.useReferenceSelection != 0 && !ev.referenceWeights->empty()) {
@@ -148,7 +146,7 @@ void ApplyLimitedProgressiveChannel(LimitedEvaluation& le, int cn, const Channel
       usable = source.Get(j, v, keys[wi]);
       if (!usable) break;
       const vLocalMeshData& target = *enabled[static_cast<size_t>(j)];
-      if (target.localUsePaint != 0 && target.paintMask.Count() == le.fullCount) {
+      if (target.localUsePaint != 0 && target.paintMask.Count() == ev.view.FullCount()) {
         const float mask = target.paintMask[v];
         const float blend = target.localUsePaint == 1 ? mask : 1.0f - mask;
         if (blend < 1.0f) {

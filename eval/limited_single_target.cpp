@@ -7,12 +7,11 @@
 #include "params/param_ids.h"
 #include "pointcache/point_cache_reader.h"
 
-void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettings& s, const ChannelMap& map,
-                              vLocalMeshData& target, TargetShape& shape) {
-  TriEvaluation& ev = le.ev;
+void ApplyLimitedSingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
+                              TargetShape& shape) {
   const int n = ev.N;
   const int morphMode = target.localMorphMode >= 0 ? target.localMorphMode : s.morphMode;
-  const bool usePaint = target.localUsePaint != 0 && target.paintMask.Count() == le.fullCount;
+  const bool usePaint = target.localUsePaint != 0 && target.paintMask.Count() == ev.view.FullCount();
   const float w = static_cast<float>(HandleWeightRange(s.weight, *ev.mod.pblock2, cn)) * target.progTargetMultiplier;
   const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
   const ProgressionMask pm = ReadProgressionMask(ev, cn, s, shape);
@@ -46,13 +45,13 @@ void ApplyLimitedSingleTarget(LimitedEvaluation& le, int cn, const ChannelSettin
     }
     if (usePaint) {
       if (k == 1) ev.trace(L"Using paint mask\n");
-      const float mask = target.paintMask[le.Vertex(k)];
+      const float mask = target.paintMask[ev.view.Vertex(k)];
       a *= target.localUsePaint == 1 ? mask : 1.0f - mask;
       if (k == 1) ev.trace(L"Used paint mask\n");
       if (k == n - 1) ev.trace(L"Used paint mask 2\n");
       if (a == 0.0f) continue;
     }
-    if (pm.active && st.s != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, le.Vertex(k), st.s)) continue;
+    if (pm.active && st.s != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, ev.view.Vertex(k), st.s)) continue;
 
     offset.Apply(k, a, ev.offsets[k], ev.workingVerts[k]);
   }

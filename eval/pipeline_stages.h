@@ -10,6 +10,14 @@ class TriObject;
 // The frame-builder settings of this evaluation, with the given map channel.
 SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel);
 
+// The frames of the evaluation's vertices on the mesh, into u and v: the chosen surface
+// algorithm over every vertex, or, for a limited view, the limited frame builder
+// (WeightedEdgeBlend over the listed vertices and the modifier's face list, remade first when
+// rebuildFaceList is 1, refilling the shared edge weights), on which SurfaceAlgorithm has no
+// effect.
+void BuildFrames(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& settings, int rebuildFaceList, Tab<Matrix3>& u,
+                 Tab<Matrix3>& v);
+
 // Stage 1: the reference positions, weights and transforms of this instance.
 StageResult ReferenceStage(TriEvaluation& ev);
 // The end of a reference computation: the two transform tables stored in the record and,

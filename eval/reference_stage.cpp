@@ -24,7 +24,9 @@ StageResult LoadReference(TriEvaluation& ev, int V) {
   ev.trace(L"Loading cached Reference data\n");
   // Tables that do not cover the cached positions (a partly loaded record) are treated
   // like a count mismatch: the record must be cached again.
-  if (rec.referenceCache.Count() != V || rec.uDominantTransforms.Count() != V || rec.vDominantTransforms.Count() != V) {
+  // A limited view also needs the mesh its listed vertices were cached from.
+  if (rec.referenceCache.Count() != V || rec.uDominantTransforms.Count() != V || rec.vDominantTransforms.Count() != V ||
+      (ev.view.Limited() && ev.mod.fullVertexCount != ev.view.FullCount())) {
     FeedbackType3(L"Reference Mesh Vert count doesn't match, recache reference");
     return StageResult::kAbort;
   }
@@ -44,16 +46,18 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
   ev.trace(L"Caching Reference data\n");
   ConvertedObjects converted;
   const Mesh* ref = ReferenceMesh(ev, converted);
-  if (!ref || ref->getNumVerts() != V) {
+  // On a limited view, a reference of another vertex count would leave the listed vertices
+  // pointing at other vertices of the incoming mesh.
+  if (!ref || ref->getNumVerts() != (ev.view.Limited() ? ev.view.FullCount() : V)) {
     FeedbackType3(L"Reference Mesh Vert count doesn't match stack mesh, recache reference");
     return StageResult::kAbort;
   }
-  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ref->mapSupport(ev.sw.referenceMapChannel)) {
+  if (!ev.view.Limited() && AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ref->mapSupport(ev.sw.referenceMapChannel)) {
     FeedbackType3(L"Reference Mesh Mapping Channel Invalid (surface algoritm uses mapping coordinates");
     return StageResult::kAbort;
   }
   if (rec.selectionWeights.empty() || ev.sw.reCacheReferenceSelection == 1) {
-    rec.SetSelectionWeights(SelectionWeights(*ref, ref->VertexTempSel()));
+    rec.SetSelectionWeights(ev.view.Gather(SelectionWeights(*ref, ref->VertexTempSel())));
   } else if (rec.selectionWeights.Count() != V) {
     // Stored weights for another vertex count: extra vertices weigh 0.
     Tab<float> resized = rec.selectionWeights;
@@ -63,15 +67,15 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
   ev.trace(L"Done recaching the reference nodes selection\n");
   ev.N = V;
   rec.cachedVertexCount = V;
-  rec.SetReferenceCache(ref->verts);
+  if (ev.view.Limited()) ev.mod.fullVertexCount = ref->getNumVerts();
+  rec.SetReferenceCache(ev.view.Gather(ref->verts));
 
   SurfaceSettings settings = StackSurfaceSettings(ev, ev.sw.referenceMapChannel);
   if (ev.poly) settings.refillWeights = 1;  // the polygon pipeline recomputes the edge weights here
-  if (ev.sw.surfaceAlgorithm > kWeightedEdgeBlend || ev.sw.surfaceAlgorithm < kMapGradient) rec.upEdgeVertex.ZeroCount();
-  kelvane& m = ev.mod;
+  const bool upEdgeAlgorithm = ev.sw.surfaceAlgorithm > kWeightedEdgeBlend || ev.sw.surfaceAlgorithm < kMapGradient;
+  if (!ev.view.Limited() && upEdgeAlgorithm) rec.upEdgeVertex.ZeroCount();
   Tab<Matrix3> u, v;
-  BuildSurfaceTransforms(*ref, V, settings, {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
-                         {rec.upEdgeVertex, rec.upEdgeNeighbour}, u, v);
+  BuildFrames(ev, *ref, settings, 1, u, v);
   StoreReferenceTransforms(ev, std::move(u), std::move(v));
   return StageResult::kContinue;
 }
@@ -121,8 +125,8 @@ void FinishReferenceStage(TriEvaluation& ev) {
 
 StageResult ReferenceStage(TriEvaluation& ev) {
   vLocalMeshData& rec = Record(ev);
-  const int V = ev.poly ? ev.poly->VNum() : ev.incoming->getNumVerts();
-  if (!ev.poly && ev.sw.surfaceAlgorithm == kEdgeClosestToUp && rec.upEdgeVertex.Count() != V)
+  const int V = ev.view.Limited() ? ev.view.Count() : ev.poly ? ev.poly->VNum() : ev.incoming->getNumVerts();
+  if (!ev.view.Limited() && !ev.poly && ev.sw.surfaceAlgorithm == kEdgeClosestToUp && rec.upEdgeVertex.Count() != V)
     Tracer::Always(L"Triggering  recache of the cachedWhichEdgeIsClosestToUp due to data being missing\n");
 
   // The polygon pipeline keeps a stored reference whatever CacheReference says.

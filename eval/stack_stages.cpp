@@ -1,6 +1,7 @@
 // Stages 2 and 3: the stack selection and the transforms of the incoming mesh.
 #include "eval/pipeline_stages.h"
 #include "frames/surface_algorithm.h"
+#include "frames/weighted_edge_blend.h"
 #include "host/mn_mesh.h"
 #include "host/tri_object.h"
 #include "model/feedback.h"
@@ -14,6 +15,16 @@ void StackSelectionStage(TriEvaluation& ev) {
     if (const float* soft = ev.poly->vertexFloat(MNM_VDATA_SELECT)) {
       ev.stackSoft.SetCount(ev.poly->vDataCount(MNM_VDATA_SELECT));
       for (int i = 0; i < ev.stackSoft.Count(); ++i) ev.stackSoft[i] = soft[i];
+    }
+  } else if (ev.view.Limited()) {
+    const Mesh& mesh = *ev.incoming;
+    const BitArray selected = mesh.VertexTempSel();
+    ev.stackSelection.SetSize(ev.N);
+    for (int k = 0; k < ev.N; ++k) ev.stackSelection.Set(k, selected[ev.view.Vertex(k)]);
+    if (const float* soft = mesh.vertexFloat(VDATA_SELECT)) {
+      const int count = mesh.vDataCount(VDATA_SELECT);
+      ev.stackSoft.SetCount(ev.N);
+      for (int k = 0; k < ev.N; ++k) ev.stackSoft[k] = ev.view.Vertex(k) < count ? soft[ev.view.Vertex(k)] : 0.0f;
     }
   } else {
     const Mesh& mesh = *ev.incoming;
@@ -67,6 +78,19 @@ SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel) {
   return s;
 }
 
+void BuildFrames(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& settings, int rebuildFaceList, Tab<Matrix3>& u,
+                 Tab<Matrix3>& v) {
+  kelvane& m = ev.mod;
+  const EdgeWeightTables weights{m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1};
+  if (ev.view.Limited()) {
+    const ListedVertices listed{ev.view.Limit(), m.facecToCalcSurfaceFor, rebuildFaceList, ev.sw.debugOn};
+    WeightedEdgeBlend(mesh, ev.N, {1, settings.doWeightedNorms, settings.orthogonalize}, weights, u, v, &listed);
+    return;
+  }
+  auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
+  BuildSurfaceTransforms(mesh, ev.N, settings, weights, {record->upEdgeVertex, record->upEdgeNeighbour}, u, v);
+}
+
 void RecordCurrentFrames(TriEvaluation& ev) {
   if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
   else ev.mod.currentFramesShown = ev.stackU;
@@ -74,23 +98,18 @@ void RecordCurrentFrames(TriEvaluation& ev) {
 
 StageResult StackTransformStage(TriEvaluation& ev) {
   const Mesh& mesh = *ev.incoming;
-  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !mesh.mapSupport(ev.sw.stackMapChannel)) {
+  if (!ev.view.Limited() && AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !mesh.mapSupport(ev.sw.stackMapChannel)) {
     FeedbackError(L"Stack Mesh Mapping Channel Invalid");
     return StageResult::kAbort;
   }
   FindMorphFlags(ev);
   ev.stackIsIdentity = !ev.anyMorphType1;
   ev.channelIsIdentity = true;
-  if (ev.anyMorphType1) {
-    auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
-    kelvane& m = ev.mod;
-    BuildSurfaceTransforms(mesh, ev.N, StackSurfaceSettings(ev, ev.sw.stackMapChannel),
-                           {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
-                           {record->upEdgeVertex, record->upEdgeNeighbour}, ev.stackU, ev.stackV);
-  }
+  if (ev.anyMorphType1) BuildFrames(ev, mesh, StackSurfaceSettings(ev, ev.sw.stackMapChannel), 0, ev.stackU, ev.stackV);
   // The polygon pipeline records the incoming frames for display whatever the switches say;
   // the triangle pipeline only while the frame display is on.
   if (ev.poly || ev.mod.displayTransformsOn == 1) RecordCurrentFrames(ev);
+  if (ev.view.Limited() && ev.anyMorphMode1) ev.fullWorking = mesh;
   ev.trace(L"about to do targets\n");
   return StageResult::kContinue;
 }

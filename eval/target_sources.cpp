@@ -130,16 +130,21 @@ float PointCachePosition(const TriEvaluation& ev, int cn) {
 
 void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
   ApplyPendingOffsets(ev);  // the rebuild reads the working mesh
-  auto* record = static_cast<vLocalMeshData*>(ev.mc.localData);
-  kelvane& m = ev.mod;
-  // The working mesh is the incoming mesh's topology and maps with the working positions:
-  // they are lent to the incoming mesh for the build and given back, unchanged.
-  Mesh& topology = *ev.incoming;
-  std::swap(topology.verts, ev.workingVerts);
-  BuildSurfaceTransforms(topology, ev.N, StackSurfaceSettings(ev, mapChannel),
-                         {m.edgeWeightA1, m.edgeWeightA2, m.edgeWeightB2, m.edgeWeightB1},
-                         {record->upEdgeVertex, record->upEdgeNeighbour}, ev.channelU, ev.channelV);
-  std::swap(topology.verts, ev.workingVerts);
+  const SurfaceSettings settings = StackSurfaceSettings(ev, mapChannel);
+  if (ev.view.Limited()) {
+    // The limited builder reads the faces around the listed vertices: the whole working
+    // mesh, the listed vertices at their working positions.
+    for (int k = 0; k < ev.N; ++k)
+      if (!ev.view.Repeats(k)) ev.fullWorking.verts[ev.view.Vertex(k)] = ev.workingVerts[k];
+    BuildFrames(ev, ev.fullWorking, settings, 0, ev.channelU, ev.channelV);
+  } else {
+    // The working mesh is the incoming mesh's topology and maps with the working positions:
+    // they are lent to the incoming mesh for the build and given back, unchanged.
+    Mesh& topology = *ev.incoming;
+    std::swap(topology.verts, ev.workingVerts);
+    BuildFrames(ev, topology, settings, 0, ev.channelU, ev.channelV);
+    std::swap(topology.verts, ev.workingVerts);
+  }
   ev.channelIsIdentity = false;
 }
 

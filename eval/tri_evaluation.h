@@ -5,6 +5,7 @@
 
 #include "eval/eval_switches.h"
 #include "eval/single_target_offset.h"
+#include "eval/vertex_view.h"
 #include "host/bit_array.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
@@ -21,6 +22,9 @@ struct TriEvaluation {
   EvalSwitches sw;
   Tracer trace;
 
+  // The vertices the per-vertex tables below cover (every vertex unless DoVertLimit is on).
+  VertexView view;
+
   // The triangle form of the incoming object: read for selections, maps and transforms,
   // and written at the end unless the incoming object is a polygon mesh.
   Mesh* incoming = nullptr;
@@ -31,6 +35,9 @@ struct TriEvaluation {
   // maps are the incoming mesh's, which are only read, so only the positions are copied.
   // Never written back.
   Tab<Point3> workingVerts;
+  // A limited view's working mesh for channel transforms: the incoming mesh with the working
+  // positions of the listed vertices, made only when some channel rebuilds them.
+  Mesh fullWorking;
 
   // The reference data of this instance: N, and views of the reference record's tables
   // (positions, selection weights (may be empty), the two transform tables), which the

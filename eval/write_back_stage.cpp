@@ -9,6 +9,26 @@
 #include "paint/paint_mask_colours.h"
 #include "params/param_ids.h"
 
+namespace {
+
+// A limited view blurs over the edges of the whole incoming mesh, with every vertex it does
+// not cover counting as unmoved: the listed vertices get what the full pipeline would give
+// them if the morph acted on them alone. It costs a pass over the whole mesh.
+void BlurListed(TriEvaluation& ev, int axis, int steps, float multiplier) {
+  const VertexView& view = ev.view;
+  Tab<float> component;
+  component.SetCount(view.FullCount());
+  component.Fill(0.0f);
+  for (int k = 0; k < ev.N; ++k)
+    if (!view.Repeats(k)) component[view.Vertex(k)] = ev.offsets[k][axis];
+  BlurScalarsTri(ev.mod, *ev.incoming, component, steps, multiplier);
+  const Tab<float>& blurred = ev.mod.blurResult;
+  for (int k = 0; k < ev.N; ++k)
+    if (view.Vertex(k) < blurred.Count()) ev.offsets[k][axis] = blurred[view.Vertex(k)];
+}
+
+}  // namespace
+
 void MorphBlurStage(TriEvaluation& ev) {
   ev.trace(L"about to set values\n");
   IParamBlock2& pb = *ev.mod.pblock2;
@@ -19,6 +39,10 @@ void MorphBlurStage(TriEvaluation& ev) {
   Tab<float> component;
   component.SetCount(ev.N);
   for (int axis = 0; axis < 3; ++axis) {
+    if (ev.view.Limited()) {
+      BlurListed(ev, axis, steps, multiplier);
+      continue;
+    }
     for (int k = 0; k < ev.N; ++k) component[k] = ev.offsets[k][axis];
     if (ev.poly) BlurScalarsPoly(ev.mod, *ev.poly, component, steps, multiplier);
     else BlurScalarsTri(ev.mod, *ev.incoming, component, steps, multiplier);
@@ -46,11 +70,11 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
 }
 
 // The triangle pipeline keeps the positions for display only while the frame display is
-// on, outside the write-back loop.
+// on, outside the write-back loop; entry k is the view's vertex k, like the frames.
 void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
-  const int n = std::min(ev.N, ev.incoming->getNumVerts());
+  const int n = ev.view.Limited() ? ev.N : std::min(ev.N, ev.incoming->getNumVerts());
   positions.SetCount(ev.N);
-  for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[k];
+  for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[ev.view.Vertex(k)];
 }
 
 }  // namespace
@@ -63,10 +87,14 @@ void WriteBackStage(TriEvaluation& ev) {
     const bool record = ev.mod.displayTransformsOn == 1;
     if (record) RecordTriPositions(ev, ev.mod.positionsBefore);
     Mesh& mesh = *ev.incoming;
-    const int n = std::min({ev.N, mesh.getNumVerts(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
+    // A limited view's entries all lie inside the mesh, however many there are.
+    const int meshEntries = ev.view.Limited() ? ev.N : mesh.getNumVerts();
+    const int n = std::min({ev.N, meshEntries, ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
+    // A repeated entry of a limited view never writes, so each vertex moves once.
     ParallelForEach(0, n, [&](int k) {
       const Point3& d = ev.offsets[k];
-      if (LengthSquared(d) != 0.0f) mesh.verts[k] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
+      if (ev.view.Repeats(k) || LengthSquared(d) == 0.0f) return;
+      mesh.verts[ev.view.Vertex(k)] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     });
     if (record) RecordTriPositions(ev, ev.mod.positionsAfter);
   }
