@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frames/arc_cosine.h"
 #include "host/dpoint3.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
@@ -58,14 +59,14 @@ inline DFaceFrame DFaceEdgesAndNormal(const Point3 p[3]) {
 }
 
 // Angle in radians at corner 0, 1 or 2, single precision, with the cosine clamped to
-// [-1, 1] before the arc cosine. A zero-length side gives the angle of a zero cosine.
+// [-1, 1] before the arc cosine (ArcCosine). A zero-length side gives the angle of a zero cosine.
 float CornerAngle(const Point3 p[3], int corner);
 // The angle between two unit vectors, the cosine clamped to [-1, 1].
 inline float AngleBetweenUnits(const Point3& a, const Point3& b) {
   float d = a.x * b.x + a.y * b.y + a.z * b.z;
   if (d > 1.0f) d = 1.0f;
   if (d < -1.0f) d = -1.0f;
-  return std::acos(d);
+  return ArcCosine(d);
 }
 // All three corner angles of a face, each bit for bit CornerAngle's: the three unit sides
 // are normalised once (a side and its reverse normalise to exact negatives, and the angle

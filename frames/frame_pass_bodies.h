@@ -31,70 +31,153 @@ void VertexNormalRange(const VertexCorners& corners, const FaceGeometry* faces, 
   }
 }
 
-// Blend faces [lo, hi) that take part.
-void BlendFaceRange(const Mesh& mesh, const uint8_t* faceUsed, const int32_t* faceIndex, bool weighted, BlendFace* faces, int lo,
-                    int hi) {
-  Point3 p[3];
-  for (int f = lo; f < hi; ++f) {
-    if (!faceUsed[f]) continue;
-    FaceCorners(mesh, mesh.faces[faceIndex != nullptr ? faceIndex[f] : f], p);
-    const DFaceFrame ff = DFaceEdgesAndNormal(p);
-    BlendFace& b = faces[f];
-    b.normal = ff.normal;
-    b.unit1 = Normalize(ff.e1);
-    b.unit2 = Normalize(ff.e2);
-    if (weighted) CornerAngles(p, b.angle);
-  }
-}
+// The passes work on blocks of this many faces or entries laid out one array per
+// coordinate, so that each loop over a block runs lane by lane (its tests combined with &
+// and |, not && and ||, so the loops have no branches). Each step is the scalar step's
+// arithmetic, operation for operation, with its tests turned into selects.
+constexpr int kLaneBlock = 64;
 
-// The last steps of a block of entries, laid out one array per coordinate so that each
-// loop below runs over the block lane by lane (its tests combined with & and |, not && and
-// ||, so the loops have no branches): normalising the blended sums, squaring the
-// frame and inverting it. Each step is the scalar step's arithmetic, operation for
-// operation (Normalize, BuildTangentFrame, Inverse), with its tests turned into selects.
-constexpr int kFinishBlock = 64;
-
+// The last steps of a block of entries: normalising the blended sums, squaring the frame
+// (Normalize, BuildTangentFrame) and inverting it (Inverse).
 struct FinishBlock {
-  double n[3][kFinishBlock];  // the sums: normal, tangentA, tangentB
-  double a[3][kFinishBlock];
-  double b[3][kFinishBlock];
-  float row[3][3][kFinishBlock];      // the frame's rows, before inversion
-  float inverse[4][3][kFinishBlock];  // the inverse's rows
-  bool singular[kFinishBlock];        // the inverse is the identity
+  double n[3][kLaneBlock];  // the sums: normal, tangentA, tangentB
+  double a[3][kLaneBlock];
+  double b[3][kLaneBlock];
+  float row[3][3][kLaneBlock];      // the frame's rows, before inversion
+  float inverse[4][3][kLaneBlock];  // the inverse's rows
+  bool singular[kLaneBlock];        // the inverse is the identity
 };
 
 constexpr double kMaxDouble = 1.7976931348623157e308;
 constexpr float kMaxFloat = 3.40282347e38f;
 
+// Normalize of one double lane: zero for a zero or non-finite length.
+inline void UnitLane(double& x, double& y, double& z) {
+  const double len = std::sqrt(x * x + y * y + z * z);
+  const bool ok = (len > 0.0) & (std::fabs(len) <= kMaxDouble);
+  const double qx = x / len, qy = y / len, qz = z / len;
+  x = ok ? qx : 0.0;
+  y = ok ? qy : 0.0;
+  z = ok ? qz : 0.0;
+}
+
+// Normalize of one float lane: zero for a zero, underflowing or non-finite length, and for
+// a quotient that is not finite.
+inline void UnitLane(float& x, float& y, float& z) {
+  const float len = std::sqrt(x * x + y * y + z * z);
+  const bool ok = (len > 0.0f) & (std::fabs(len) <= kMaxFloat);
+  const float qx = x / len, qy = y / len, qz = z / len;
+  const bool keep = ok & (std::fabs(qx) <= kMaxFloat) & (std::fabs(qy) <= kMaxFloat) & (std::fabs(qz) <= kMaxFloat);
+  x = keep ? qx : 0.0f;
+  y = keep ? qy : 0.0f;
+  z = keep ? qz : 0.0f;
+}
+
+// The cross product a x b of one lane.
+template <typename T>
+inline void CrossLane(T ax, T ay, T az, T bx, T by, T bz, T& x, T& y, T& z) {
+  x = ay * bz - az * by;
+  y = az * bx - ax * bz;
+  z = ax * by - ay * bx;
+}
+
 // Normalize of a double vector, narrowed like ToPoint3.
-inline void NarrowUnit(const double (&in)[3][kFinishBlock], float (&out)[3][kFinishBlock], int count) {
+inline void NarrowUnit(const double (&in)[3][kLaneBlock], float (&out)[3][kLaneBlock], int count) {
   for (int i = 0; i < count; ++i) {
-    const double x = in[0][i], y = in[1][i], z = in[2][i];
-    const double len = std::sqrt(x * x + y * y + z * z);
-    const bool ok = (len > 0.0) & (std::fabs(len) <= kMaxDouble);
-    const auto qx = static_cast<float>(x / len), qy = static_cast<float>(y / len), qz = static_cast<float>(z / len);
-    out[0][i] = ok ? qx : 0.0f;
-    out[1][i] = ok ? qy : 0.0f;
-    out[2][i] = ok ? qz : 0.0f;
+    double x = in[0][i], y = in[1][i], z = in[2][i];
+    UnitLane(x, y, z);
+    out[0][i] = static_cast<float>(x);
+    out[1][i] = static_cast<float>(y);
+    out[2][i] = static_cast<float>(z);
   }
 }
 
-// Normalize of a float vector (n x t) in place of out: zero for a zero, underflowing or
-// non-finite length, and for a quotient that is not finite.
-inline void UnitCross(const float (&n)[3][kFinishBlock], const float (&t)[3][kFinishBlock], float (&out)[3][kFinishBlock],
-                      int count) {
+// Normalize(n x t), lane by lane.
+template <typename T>
+inline void UnitCross(const T (&n)[3][kLaneBlock], const T (&t)[3][kLaneBlock], T (&out)[3][kLaneBlock], int count) {
   for (int i = 0; i < count; ++i) {
-    const float nx = n[0][i], ny = n[1][i], nz = n[2][i];
-    const float tx = t[0][i], ty = t[1][i], tz = t[2][i];
-    const float x = ny * tz - nz * ty, y = nz * tx - nx * tz, z = nx * ty - ny * tx;
-    const float len = std::sqrt(x * x + y * y + z * z);
-    const bool ok = (len > 0.0f) & (std::fabs(len) <= kMaxFloat);
-    const float qx = x / len, qy = y / len, qz = z / len;
-    const bool finite = (std::fabs(qx) <= kMaxFloat) & (std::fabs(qy) <= kMaxFloat) & (std::fabs(qz) <= kMaxFloat);
-    const bool keep = ok & finite;
-    out[0][i] = keep ? qx : 0.0f;
-    out[1][i] = keep ? qy : 0.0f;
-    out[2][i] = keep ? qz : 0.0f;
+    T x, y, z;
+    CrossLane(n[0][i], n[1][i], n[2][i], t[0][i], t[1][i], t[2][i], x, y, z);
+    UnitLane(x, y, z);
+    out[0][i] = x;
+    out[1][i] = y;
+    out[2][i] = z;
+  }
+}
+
+// Normalize in place, lane by lane.
+inline void UnitInPlace(double (&v)[3][kLaneBlock], int count) {
+  for (int i = 0; i < count; ++i) {
+    double x = v[0][i], y = v[1][i], z = v[2][i];
+    UnitLane(x, y, z);
+    v[0][i] = x;
+    v[1][i] = y;
+    v[2][i] = z;
+  }
+}
+
+// What the blend measures of a block of faces, one array per coordinate: the corners
+// gathered, then the measures lane by lane, DFaceEdgesAndNormal, the second normalisation of
+// its edges and CornerAngles operation for operation.
+struct FaceBlock {
+  float p[3][3][kLaneBlock];  // corner, coordinate, face
+  double normal[3][kLaneBlock];
+  double unit1[3][kLaneBlock];
+  double unit2[3][kLaneBlock];
+  float angle[3][kLaneBlock];
+};
+
+inline void MeasureFaceBlock(FaceBlock& k, bool weighted, int count) {
+  // The edges subtracted in single precision and widened, in a loop of their own: a loop
+  // that mixes the float corners with the double measures does not vectorise.
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < count; ++i) {
+      k.unit1[c][i] = static_cast<double>(k.p[1][c][i] - k.p[0][c][i]);
+      k.unit2[c][i] = static_cast<double>(k.p[2][c][i] - k.p[1][c][i]);
+    }
+  UnitInPlace(k.unit1, count);  // ê1
+  UnitInPlace(k.unit2, count);  // ê2
+  UnitCross(k.unit1, k.unit2, k.normal, count);
+  UnitInPlace(k.unit1, count);  // and once more, as the blend reads them
+  UnitInPlace(k.unit2, count);
+  if (!weighted) return;
+  for (int i = 0; i < count; ++i) {
+    float s01x = k.p[1][0][i] - k.p[0][0][i], s01y = k.p[1][1][i] - k.p[0][1][i], s01z = k.p[1][2][i] - k.p[0][2][i];
+    float s12x = k.p[2][0][i] - k.p[1][0][i], s12y = k.p[2][1][i] - k.p[1][1][i], s12z = k.p[2][2][i] - k.p[1][2][i];
+    float s20x = k.p[0][0][i] - k.p[2][0][i], s20y = k.p[0][1][i] - k.p[2][1][i], s20z = k.p[0][2][i] - k.p[2][2][i];
+    UnitLane(s01x, s01y, s01z);
+    UnitLane(s12x, s12y, s12z);
+    UnitLane(s20x, s20y, s20z);
+    k.angle[0][i] = AngleBetweenUnits(Point3(-s20x, -s20y, -s20z), Point3(s01x, s01y, s01z));
+    k.angle[1][i] = AngleBetweenUnits(Point3(-s01x, -s01y, -s01z), Point3(s12x, s12y, s12z));
+    k.angle[2][i] = AngleBetweenUnits(Point3(-s12x, -s12y, -s12z), Point3(s20x, s20y, s20z));
+  }
+}
+
+// Blend faces [lo, hi) that take part, block by block.
+void BlendFaceRange(const Mesh& mesh, const uint8_t* faceUsed, const int32_t* faceIndex, bool weighted, BlendFace* faces, int lo,
+                    int hi) {
+  FaceBlock k;
+  for (int first = lo; first < hi; first += kLaneBlock) {
+    const int count = std::min(kLaneBlock, hi - first);
+    for (int i = 0; i < count; ++i) {
+      const int f = first + i;
+      Point3 p[3] = {};
+      if (faceUsed[f]) FaceCorners(mesh, mesh.faces[faceIndex != nullptr ? faceIndex[f] : f], p);
+      for (int corner = 0; corner < 3; ++corner)
+        for (int c = 0; c < 3; ++c) k.p[corner][c][i] = p[corner][c];
+    }
+    MeasureFaceBlock(k, weighted, count);
+    for (int i = 0; i < count; ++i) {
+      const int f = first + i;
+      if (!faceUsed[f]) continue;
+      BlendFace& b = faces[f];
+      b.normal = DPoint3(k.normal[0][i], k.normal[1][i], k.normal[2][i]);
+      b.unit1 = DPoint3(k.unit1[0][i], k.unit1[1][i], k.unit1[2][i]);
+      b.unit2 = DPoint3(k.unit2[0][i], k.unit2[1][i], k.unit2[2][i]);
+      if (weighted)
+        for (int c = 0; c < 3; ++c) b.angle[c] = k.angle[c][i];
+    }
   }
 }
 
@@ -131,12 +214,12 @@ inline void InvertFrames(FinishBlock& k, int count) {
 
 // Entries [first, first + count) of both tables from the block's sums.
 void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v, int first) {
-  float n[3][kFinishBlock], a[3][kFinishBlock], b[3][kFinishBlock];
+  float n[3][kLaneBlock], a[3][kLaneBlock], b[3][kLaneBlock];
   NarrowUnit(k.a, a, count);
   NarrowUnit(k.b, b, count);
   NarrowUnit(k.n, n, count);
   if (square) {  // BuildTangentFrame(n, b): rows (n x (n x (n x b)), n x (n x b), n), each normalised
-    float across[3][kFinishBlock];
+    float across[3][kLaneBlock];
     UnitCross(n, b, across, count);
     UnitCross(n, across, k.row[1], count);
     UnitCross(n, k.row[1], k.row[0], count);
@@ -192,8 +275,8 @@ void BlendVertexRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, 
     return;
   }
   FinishBlock k;
-  for (int first = lo; first < hi; first += kFinishBlock) {
-    const int count = std::min(kFinishBlock, hi - first);
+  for (int first = lo; first < hi; first += kLaneBlock) {
+    const int count = std::min(kLaneBlock, hi - first);
     for (int i = 0; i < count; ++i) {
       const int e = first + i;
       DPoint3 normal, tangentA, tangentB;
