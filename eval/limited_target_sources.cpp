@@ -2,6 +2,7 @@
 // and feedback as the full pipeline, with node meshes and point caches compared with the
 // whole mesh's vertex count and read at the listed vertices.
 #include "eval/limited_channel.h"
+#include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
 #include "frames/target_caching.h"
 #include "model/feedback.h"
@@ -18,8 +19,9 @@ SourceResult ReadListedFromNode(TriEvaluation& ev, int cn, const ChannelSettings
   }
   // Weights stored for another table (such as a whole-mesh read) are taken again.
   const bool recomputeWeights = target.selectionWeights.Count() != ev.N || s.reCacheSelection == 1;
-  Mesh mesh;
-  if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != ev.view.FullCount()) {
+  ConvertedObjects converted;
+  const Mesh* mesh = converted.Triangle(target.targetNode, ev.t);
+  if (!mesh || mesh->getNumVerts() != ev.view.FullCount()) {
     RunFeedback(
         L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d "
         L"type:#error",
@@ -36,10 +38,10 @@ SourceResult ReadListedFromNode(TriEvaluation& ev, int cn, const ChannelSettings
   // sizes the cache and weight lists by it, so the whole mesh's count would drop them on load.
   target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
-    target.SetReferenceCache(ev.view.Gather(mesh.verts));
+    target.SetReferenceCache(ev.view.Gather(mesh->verts));
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(mesh, mesh.vertSel)));
+  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(*mesh, mesh->vertSel)));
   target.recacheRequested = 0;
   shape.weights = &target.selectionWeights;
   return SourceResult::kApply;

@@ -99,13 +99,14 @@ void RefreshModifierCopy(TriEvaluation& ev) {
 void StoreReferenceTransforms(TriEvaluation& ev, Tab<Matrix3> u, Tab<Matrix3> v) {
   vLocalMeshData& rec = Record(ev);
   ev.trace(L"Done recaching the reference nodes selection 1\n");
-  rec.SetUDominantTransforms(u);
-  rec.SetVDominantTransforms(v);
+  rec.SetUDominantTransforms(std::move(u));
+  rec.SetVDominantTransforms(std::move(v));
+  rec.ShareAlikeTransforms();
   if (vLocalMeshData* copy = ev.mod.modifierReferenceCopy.get()) {
     copy->cachedVertexCount = ev.N;
     copy->SetReferenceCache(rec.referenceCache);
-    copy->SetUDominantTransforms(std::move(u));
-    copy->SetVDominantTransforms(std::move(v));
+    copy->SetUDominantTransforms(rec.uDominantTransforms);
+    copy->SetVDominantTransforms(rec.vDominantTransforms);
     CopyUpEdges(rec, *copy);
     rec.recacheRequested = 0;
   }
@@ -115,8 +116,8 @@ void FinishReferenceStage(TriEvaluation& ev) {
   vLocalMeshData& rec = Record(ev);
   ev.R = &rec.referenceCache;
   ev.referenceWeights = &rec.selectionWeights;
-  ev.referenceU = &rec.uDominantTransforms;
-  ev.referenceV = &rec.vDominantTransforms;
+  ev.referenceU = &rec.uDominantTransforms.tab();
+  ev.referenceV = &rec.vDominantTransforms.tab();
 
   if (ev.mod.displayTransformsOn == 1) ev.mod.referenceFramesShown = rec.uDominantTransforms;
   ev.trace(L"out of ref data area\n");

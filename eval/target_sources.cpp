@@ -5,6 +5,7 @@
 #include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
 #include "eval/range_handling.h"
+#include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
 #include "frames/target_caching.h"
 #include "host/parallel.h"
@@ -49,8 +50,9 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
     return SourceResult::kSkip;
   }
   const bool recomputeWeights = target.selectionWeights.empty() || s.reCacheSelection == 1;
-  Mesh mesh;
-  if (!ReadNodeMesh(target.targetNode, ev.t, mesh) || mesh.getNumVerts() != ev.N) {
+  ConvertedObjects converted;
+  const Mesh* mesh = converted.Triangle(target.targetNode, ev.t);
+  if (!mesh || mesh->getNumVerts() != ev.N) {
     // The polygon pipeline reports this one as type 1.
     if (ev.poly)
       RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d type:1", cn, i);
@@ -66,12 +68,12 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
     target.paintMask.Fill(1.0f);
     target.paintMaskVertexCount = ev.N;
   }
-  target.cachedVertexCount = mesh.getNumVerts();
+  target.cachedVertexCount = mesh->getNumVerts();
   if (target.usePC2 != 1) {
-    target.SetReferenceCache(mesh.verts);
+    target.SetReferenceCache(mesh->verts);
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(mesh, mesh.vertSel));
+  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(*mesh, mesh->vertSel));
   target.recacheRequested = 0;
   shape.weights = &target.selectionWeights;
   return SourceResult::kApply;

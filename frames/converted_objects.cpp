@@ -22,3 +22,9 @@ const Mesh* ConvertedObjects::PolygonThenTriangle(INode* node, TimeValue t) {
   auto* tri = dynamic_cast<TriObject*>(Convert(obj, t, triObjectClassID));
   return tri ? &tri->GetMesh() : nullptr;
 }
+
+const Mesh* ConvertedObjects::Triangle(INode* node, TimeValue t) {
+  if (!node) return nullptr;
+  auto* tri = dynamic_cast<TriObject*>(Convert(node->EvalWorldState(t, true).obj, t, triObjectClassID));
+  return tri ? &tri->GetMesh() : nullptr;
+}

@@ -23,6 +23,9 @@ class ConvertedObjects {
   // triangle class directly. nullptr for a missing node or an object with no triangle
   // form. The mesh lives as long as this holder.
   const Mesh* PolygonThenTriangle(INode* node, TimeValue t);
+  // The node's world state at t (hidden nodes included) converted to the triangle-mesh
+  // class, read in place rather than copied; nullptr as above.
+  const Mesh* Triangle(INode* node, TimeValue t);
 
  private:
   Object* Convert(Object* obj, TimeValue t, Class_ID to);

@@ -1,23 +1,12 @@
 #include "frames/target_caching.h"
 
+#include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
 #include "host/node.h"
 #include "host/tri_object.h"
 #include "model/kelvane.h"
 #include "model/trace.h"
 #include "params/param_ids.h"
-
-bool ReadNodeMesh(INode* node, TimeValue t, Mesh& mesh) {
-  if (!node) return false;
-  const ObjectState& ws = node->EvalWorldState(t, true);
-  Object* obj = ws.obj;
-  if (!obj || !obj->CanConvertToType(triObjectClassID)) return false;
-  Object* converted = obj->ConvertToType(t, triObjectClassID);
-  auto* tri = dynamic_cast<TriObject*>(converted);
-  if (tri) mesh = tri->GetMesh();
-  if (converted && converted != obj) converted->DeleteThis();
-  return tri != nullptr;
-}
 
 namespace {
 
@@ -33,8 +22,9 @@ bool ReadTarget(const kelvane& mod, TimeValue t, int channelIndex, vLocalMeshDat
     return false;
   }
   const bool recomputeWeights = target.selectionWeights.empty() || mod.pblock2->GetInt(param::ReCacheSelectionEnable, 0, 0) == 1;
-  Mesh mesh;
-  if (!ReadNodeMesh(target.targetNode, t, mesh) || mesh.getNumVerts() != vertexCount) {
+  ConvertedObjects converted;
+  const Mesh* mesh = converted.Triangle(target.targetNode, t);
+  if (!mesh || mesh->getNumVerts() != vertexCount) {
     Tracer::Always(L"Target %d does not match vert count\n", channelIndex);
     return false;
   }
@@ -43,9 +33,9 @@ bool ReadTarget(const kelvane& mod, TimeValue t, int channelIndex, vLocalMeshDat
     target.paintMask.Fill(1.0f);
     target.paintMaskVertexCount = vertexCount;
   }
-  target.cachedVertexCount = mesh.getNumVerts();
-  target.SetReferenceCache(mesh.verts);
-  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(mesh, mesh.vertSel));
+  target.cachedVertexCount = mesh->getNumVerts();
+  target.SetReferenceCache(mesh->verts);
+  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(*mesh, mesh->vertSel));
   target.recacheRequested = 0;
   return true;
 }

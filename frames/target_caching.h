@@ -9,11 +9,6 @@ class INode;
 class kelvane;
 class vLocalMeshData;
 
-// Copies the triangle-mesh form of the node's world state at t into mesh (hidden nodes
-// included); a converted copy is deleted at once. False when the node evaluates to
-// nothing that converts to a triangle mesh.
-bool ReadNodeMesh(INode* node, TimeValue t, Mesh& mesh);
-
 // Brings the target's cache up to date (reading its node when caching is off, a recache is
 // asked for or nothing is cached; never while LockCaching is on) and returns the cached
 // position and weight of vertexIndex. Returns false without outputs when the channel is

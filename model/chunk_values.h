@@ -11,6 +11,7 @@
 
 #include "host/iload.h"
 #include "host/isave.h"
+#include "host/shared_tab.h"
 #include "host/tab.h"
 #include "host/wstr.h"
 
@@ -31,6 +32,11 @@ void WriteListChunk(ISave* isave, USHORT id, const Tab<T>& list) {
   isave->BeginChunk(id);
   isave->Write(list.data(), static_cast<ULONG>(sizeof(T) * static_cast<size_t>(list.Count())), &written);
   isave->EndChunk();
+}
+
+template <typename T>
+void WriteListChunk(ISave* isave, USHORT id, const SharedTab<T>& list) {
+  WriteListChunk(isave, id, list.tab());
 }
 
 inline void WriteStringChunk(ISave* isave, USHORT id, const WStr& s) {
@@ -66,6 +72,14 @@ bool ReadList(ILoad* iload, int32_t count, Tab<T>& out) {
   ULONG got = 0;
   if (iload->Read(scratch.data(), static_cast<ULONG>(bytes), &got) != IO_OK) return false;
   out = std::move(scratch);
+  return true;
+}
+
+template <typename T>
+bool ReadList(ILoad* iload, int32_t count, SharedTab<T>& out) {
+  Tab<T> read;
+  if (!ReadList(iload, count, read)) return false;
+  out = std::move(read);
   return true;
 }
 

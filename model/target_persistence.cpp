@@ -65,8 +65,8 @@ IOResult LoadTargetChunk(ILoad* iload, vLocalMeshData& target, USHORT base) {
   return IO_OK;
 }
 
-template <typename T>
-void DropIfMismatched(Tab<T>& table, int32_t count) {
+template <typename Table>
+void DropIfMismatched(Table& table, int32_t count) {
   if (!table.empty() && table.Count() != count) table.ZeroCount();
 }
 }  // namespace
@@ -90,6 +90,7 @@ void RepairLoadedCounts(vLocalMeshData& record) {
   DropIfMismatched(record.upEdgeNeighbour, n);
   DropIfMismatched(record.uDominantTransforms, n);
   DropIfMismatched(record.vDominantTransforms, n);
+  record.ShareAlikeTransforms();
   DropIfMismatched(record.selectionWeights, n);
   if (record.paintMask.Count() != record.paintMaskVertexCount) record.paintMaskVertexCount = record.paintMask.Count();
   if (record.targetIndexEquivalences.Count() != record.targetIndexEquivalenceCount) {

@@ -1,5 +1,7 @@
 #include "model/v_local_mesh_data.h"
 
+#include <cstring>
+
 #include "model/string_resources.h"
 
 vLocalMeshData::vLocalMeshData() : targetName(GetString(IDS_NO_TARGETS)) {}
@@ -53,5 +55,12 @@ void ReplaceTable(Tab<T>& field, Tab<T> table) {
 
 void vLocalMeshData::SetReferenceCache(Tab<Point3> positions) { ReplaceTable(referenceCache, std::move(positions)); }
 void vLocalMeshData::SetSelectionWeights(Tab<float> weights) { ReplaceTable(selectionWeights, std::move(weights)); }
-void vLocalMeshData::SetUDominantTransforms(Tab<Matrix3> t) { ReplaceTable(uDominantTransforms, std::move(t)); }
-void vLocalMeshData::SetVDominantTransforms(Tab<Matrix3> t) { ReplaceTable(vDominantTransforms, std::move(t)); }
+void vLocalMeshData::SetUDominantTransforms(SharedTab<Matrix3> t) { uDominantTransforms = std::move(t); }
+void vLocalMeshData::SetVDominantTransforms(SharedTab<Matrix3> t) { vDominantTransforms = std::move(t); }
+
+void vLocalMeshData::ShareAlikeTransforms() {
+  const int n = uDominantTransforms.Count();
+  if (n == 0 || n != vDominantTransforms.Count() || uDominantTransforms.SharesStorageWith(vDominantTransforms)) return;
+  if (std::memcmp(uDominantTransforms.data(), vDominantTransforms.data(), sizeof(Matrix3) * static_cast<size_t>(n)) == 0)
+    vDominantTransforms = uDominantTransforms;
+}

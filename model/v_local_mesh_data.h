@@ -9,6 +9,7 @@
 #include "host/matrix3.h"
 #include "host/mod_context.h"
 #include "host/point3.h"
+#include "host/shared_tab.h"
 #include "host/tab.h"
 #include "host/wstr.h"
 
@@ -50,8 +51,9 @@ class vLocalMeshData : public LocalModData {
   float pc2SampleRate = 0.0f;
   int32_t pc2NumSamples = 0;
   int32_t pc2ShareCount = 0;
-  Tab<Matrix3> uDominantTransforms;
-  Tab<Matrix3> vDominantTransforms;
+  // Often identical to each other and to the modifier-level copy's: the storage is shared.
+  SharedTab<Matrix3> uDominantTransforms;
+  SharedTab<Matrix3> vDominantTransforms;
 
   // Defaults; the target name is the string-table entry "NoTargets".
   vLocalMeshData();
@@ -67,6 +69,10 @@ class vLocalMeshData : public LocalModData {
   // Replace one cached table: empty the field, size it, copy entry by entry.
   void SetReferenceCache(Tab<Point3> positions);
   void SetSelectionWeights(Tab<float> weights);
-  void SetUDominantTransforms(Tab<Matrix3> transforms);
-  void SetVDominantTransforms(Tab<Matrix3> transforms);
+  // The transform tables take the given storage as it is, shared with whoever else holds it.
+  void SetUDominantTransforms(SharedTab<Matrix3> transforms);
+  void SetVDominantTransforms(SharedTab<Matrix3> transforms);
+  // Several surface algorithms fill both transform tables alike; when they hold the same
+  // bytes, the v-dominant table takes the u-dominant one's storage.
+  void ShareAlikeTransforms();
 };

@@ -25,8 +25,8 @@ expect() {
 
 expect compare_with_blender '^Blender 1 shape key \+ Corrective Smooth, 1 thread: [0-9.]+ ms' \
   $py "$src/bench/compare_with_blender.py" --kelvane "$kelvane" --side 12 --frames 2 --rounds 1
-expect bake_peak_memory '^100 frames / 10 frames: [0-9.]+' \
-  $py "$src/bench/bake_peak_memory.py" --kelvane "$kelvane" --side 12 --channels 2
+expect bake_peak_memory 'surface-space channels, +4 frames: peak +[0-9.]+ MB' \
+  $py "$src/bench/bake_peak_memory.py" --kelvane "$kelvane" --side 12 --channels 2 --frames 2,4 --threads 2
 expect archive_peak_memory '^saved modifier .* peak [0-9.]+ MB' \
   $py "$src/bench/archive_peak_memory.py" --kelvane "$kelvane" --records 50
 expect vertex_limit_twist '^rigid motion +largest difference' \

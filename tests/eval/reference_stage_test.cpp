@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "frames/surface_algorithm.h"
+
 #include "model/kelvane.h"
 #include "params/param_ids.h"
 #include "support/mesh_fixtures.h"
@@ -167,6 +171,28 @@ TEST(ReferenceStageTest, UpEdgeLineWrittenAlwaysForMissingTables) {
   const wchar_t* line = L"Triggering  recache of the cachedWhichEdgeIsClosestToUp due to data being missing\n";
   EXPECT_EQ(TestScene::Listener(), std::vector<std::wstring>{line});
   EXPECT_TRUE(TestScene::Statements().empty());
+}
+
+// Algorithms that fill both tables alike keep one storage for both, and the modifier-level
+// copy holds the record's storage rather than copies of it.
+TEST(ReferenceStageTest, AlikeTablesAndTheModifierCopyShareOneStorage) {
+  for (int algorithm : {kFirstFaceEdge, kIndexGradient, kWeightedEdgeBlend, kEdgeClosestToUp}) {
+    TestScene s(fixtures::Grid(3, 3), true);
+    s.Params().SetValue(param::SurfaceAlgorithm, 0, algorithm);
+    s.Evaluate();  // creates the copy after caching
+    s.Record()->recacheRequested = 1;
+    s.Evaluate();  // caches into the existing copy
+    const vLocalMeshData& rec = *s.Record();
+    const vLocalMeshData& copy = *s.mod->modifierReferenceCopy;
+    ASSERT_EQ(rec.uDominantTransforms.Count(), 9) << algorithm;
+    const bool alike = std::memcmp(rec.uDominantTransforms.data(), rec.vDominantTransforms.data(), 9 * sizeof(Matrix3)) == 0;
+    if (algorithm == kWeightedEdgeBlend) {
+      EXPECT_TRUE(alike);
+    }
+    EXPECT_EQ(rec.vDominantTransforms.SharesStorageWith(rec.uDominantTransforms), alike) << algorithm;
+    EXPECT_TRUE(copy.uDominantTransforms.SharesStorageWith(rec.uDominantTransforms)) << algorithm;
+    EXPECT_TRUE(copy.vDominantTransforms.SharesStorageWith(rec.vDominantTransforms)) << algorithm;
+  }
 }
 
 TEST(ReferenceStageTest, DisplayCopyFollowsTheSwitch) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/isave.h"
@@ -20,6 +21,7 @@ using Bytes = std::vector<uint8_t>;
 
 template <typename T>
 Bytes Of(const T& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
   Bytes b(sizeof(T));
   std::memcpy(b.data(), &v, sizeof(T));
   return b;
@@ -29,6 +31,10 @@ Bytes Of(const Tab<T>& t) {
   Bytes b(sizeof(T) * static_cast<size_t>(t.Count()));
   if (!b.empty()) std::memcpy(b.data(), t.data(), b.size());
   return b;
+}
+template <typename T>
+Bytes Of(const SharedTab<T>& t) {
+  return Of(t.tab());
 }
 Bytes Wide(const std::wstring& s) {
   Bytes b;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/iload.h"
@@ -82,12 +83,18 @@ kVaneLocalData* AddChannel(kelvane& m, int targets) {
 
 template <typename T>
 bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 template <typename T>
 bool SameBits(const Tab<T>& a, const Tab<T>& b) {
   return a.Count() == b.Count() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(T) * a.Count()) == 0);
+}
+
+template <typename T>
+bool SameBits(const SharedTab<T>& a, const SharedTab<T>& b) {
+  return SameBits(a.tab(), b.tab());
 }
 
 // Compares every field the target chunks save, bit for bit.
@@ -736,6 +743,30 @@ TEST(PersistenceTest, LocalDataWithoutPositionsWritesNothingAndClearsTheFlag) {
   EXPECT_EQ(m.evaluatedFlag, 0);
 }
 
+// Tables saved alike load into one storage; the saved bytes hold both tables as before.
+TEST(PersistenceTest, AlikeTransformTablesLoadIntoOneStorage) {
+  for (bool alike : {true, false}) {
+    kelvane m;
+    vLocalMeshData record;
+    record.cachedVertexCount = 2;
+    record.referenceCache = {Point3(0, 0, 0), Point3(1, 0, 0)};
+    record.uDominantTransforms = {RotateZMatrix(0.5f), TransMatrix(Point3(1, 2, 3))};
+    record.vDominantTransforms = record.uDominantTransforms;
+    if (!alike) record.vDominantTransforms[1] = RotateXMatrix(0.25f);
+    ISave s;
+    ASSERT_EQ(m.SaveLocalData(&s, &record), IO_OK);
+    EXPECT_EQ(IdsOf(ChunksAt(s.Bytes(), {})), (std::vector<USHORT>{0x1000, 0x1010, 0x1020, 0x1030})) << alike;
+    ILoad l(s.Bytes());
+    LocalModData* out = nullptr;
+    ASSERT_EQ(m.LoadLocalData(&l, &out), IO_OK);
+    std::unique_ptr<vLocalMeshData> loaded(dynamic_cast<vLocalMeshData*>(out));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(SameBits(loaded->uDominantTransforms, record.uDominantTransforms)) << alike;
+    EXPECT_TRUE(SameBits(loaded->vDominantTransforms, record.vDominantTransforms)) << alike;
+    EXPECT_EQ(loaded->vDominantTransforms.SharesStorageWith(loaded->uDominantTransforms), alike);
+  }
+}
+
 TEST(PersistenceTest, LocalDataRoundTripsAndRefreshesTheModifierCopy) {
   std::mt19937 rng(7);
   kelvane m;
@@ -763,6 +794,7 @@ TEST(PersistenceTest, LocalDataRoundTripsAndRefreshesTheModifierCopy) {
   EXPECT_TRUE(loaded->vDominantTransforms.empty());
   EXPECT_TRUE(SameBits(loaded->selectionWeights, record.selectionWeights));
   EXPECT_TRUE(loaded->upEdgeVertex.empty());
+  EXPECT_TRUE(m.modifierReferenceCopy->uDominantTransforms.SharesStorageWith(loaded->uDominantTransforms));
   ASSERT_NE(m.modifierReferenceCopy, nullptr);
   EXPECT_NE(m.modifierReferenceCopy.get(), loaded.get());
   EXPECT_TRUE(SameBits(m.modifierReferenceCopy->referenceCache, record.referenceCache));
