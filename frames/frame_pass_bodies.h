@@ -67,7 +67,8 @@ inline void UnitLane(float& x, float& y, float& z) {
   const float len = std::sqrt(x * x + y * y + z * z);
   const bool ok = (len > 0.0f) & (std::fabs(len) <= kMaxFloat);
   const float qx = x / len, qy = y / len, qz = z / len;
-  const bool keep = ok & (std::fabs(qx) <= kMaxFloat) & (std::fabs(qy) <= kMaxFloat) & (std::fabs(qz) <= kMaxFloat);
+  const bool finiteX = std::fabs(qx) <= kMaxFloat, finiteY = std::fabs(qy) <= kMaxFloat, finiteZ = std::fabs(qz) <= kMaxFloat;
+  const bool keep = ok & finiteX & finiteY & finiteZ;
   x = keep ? qx : 0.0f;
   y = keep ? qy : 0.0f;
   z = keep ? qz : 0.0f;
