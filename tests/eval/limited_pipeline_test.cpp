@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/limited_channel.h"
+#include "eval/progressive_channel.h"
 #include "model/kelvane.h"
 #include "params/param_ids.h"
 #include "pointcache/pc2_test_files.h"
