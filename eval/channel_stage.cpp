@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "eval/channel_settings.h"
-#include "eval/limited_channel.h"
 #include "eval/map_values.h"
 #include "eval/offset_application.h"
 #include "eval/pipeline_stages.h"
@@ -37,21 +36,15 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   if (enabled.size() >= 2) {
     ev.trace(L"Interpolated\n");
     ApplyPendingOffsets(ev);
-    if (ev.view.Limited()) ApplyLimitedProgressiveChannel(ev, cn, s, map, enabled);
-    else ApplyProgressiveChannel(ev, cn, s, map, enabled);
+    ApplyProgressiveChannel(ev, cn, s, map, enabled);
     return StageResult::kContinue;
   }
   ev.trace(L"not interpolated\n");
   for (size_t i = 0; i < enabled.size(); ++i) {
     TargetShape shape;
-    if (ev.view.Limited()) {
-      // Nothing on a limited view ends the evaluation: a target that cannot be used is skipped.
-      if (ResolveLimitedTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape) == SourceResult::kApply)
-        ApplyLimitedSingleTarget(ev, cn, s, map, *enabled[i], shape);
-      continue;
-    }
     const SourceResult r = ResolveSingleTarget(ev, cn, s, *enabled[i], static_cast<int>(i), shape);
-    if (r == SourceResult::kAbort) return StageResult::kAbort;
+    // Nothing on a limited view ends the evaluation: a target that cannot be used is skipped.
+    if (r == SourceResult::kAbort && !ev.view.Limited()) return StageResult::kAbort;
     if (r == SourceResult::kApply) ApplySingleTarget(ev, cn, s, map, *enabled[i], shape);
   }
   return StageResult::kContinue;

@@ -90,13 +90,21 @@ bool SingleTargetWeight(const SingleTargetPass& c, int k, bool trace, float& a, 
   }
   if (c.usePaint) {
     if (trace && k == 1) ev.trace(L"Using paint mask\n");
-    const float mask = c.target.paintMask[k];
+    const float mask = c.target.paintMask[ev.view.Vertex(k)];
     a *= c.target.localUsePaint == 1 ? mask : 1.0f - mask;
     if (trace && k == 1) ev.trace(L"Used paint mask\n");
     if (trace && k == ev.N - 1) ev.trace(L"Used paint mask 2\n");
     if (a == 0.0f) return false;
   }
   return true;
+}
+
+// The channel weight times the target's progTargetMultiplier; on a limited view the weight
+// first passes the out-of-range weight handling.
+float ChannelWeightOf(const TriEvaluation& ev, int cn, const ChannelSettings& s, const vLocalMeshData& target) {
+  if (ev.view.Limited())
+    return static_cast<float>(HandleWeightRange(s.weight, *ev.mod.pblock2, cn)) * target.progTargetMultiplier;
+  return s.weight * target.progTargetMultiplier;
 }
 
 }  // namespace
@@ -112,7 +120,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
                               map,
                               s.useReferenceSelection != 0 && !ev.referenceWeights->empty(),
                               s.useTargetSelection != 0 && target.targetNode != nullptr,
-                              target.localUsePaint != 0 && target.paintMask.Count() == N};
+                              target.localUsePaint != 0 && target.paintMask.Count() == ev.WholeMeshCount()};
   const TransformChoice tables = ChooseTransforms(ev, s.uvDominance);
   const int morphMode = target.localMorphMode >= 0 ? target.localMorphMode : s.morphMode;
   SingleTargetOffset offset{nullptr,
@@ -122,7 +130,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
                             nullptr,
                             s.morphType,
                             morphMode,
-                            s.weight * target.progTargetMultiplier};
+                            ChannelWeightOf(ev, cn, s, target)};
   if (!ev.stackIsIdentity)
     offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.stackV).data();
   Point3* offsets = ev.offsets.data();
@@ -135,7 +143,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
     for (int k = 0; k < N; ++k) {
       float a = 1.0f, st = 1.0f;
       if (!SingleTargetWeight(pass, k, true, a, st)) continue;
-      if (st != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, k, st)) continue;
+      if (st != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, ev.view.Vertex(k), st)) continue;
       offset.T = shape.positions->data();
       offset.Apply(k, a, offsets[k], working[k]);
     }

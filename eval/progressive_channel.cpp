@@ -10,16 +10,45 @@
 #include "interpolation/key_interpolation.h"
 #include "params/param_ids.h"
 
-double ProgressionOf(const TriEvaluation& ev, int cn, double x) {
+namespace {
+
+constexpr float kSectionSnap = 0.0001f;
+
+float CurveAt(const IParamBlock2& pb, int cn, TimeValue t) {
+  float value = 0.0f;
+  Interval scratch = FOREVER;
+  pb.GetValue(param::ProgressionCurve, t, value, scratch, cn);
+  return value;
+}
+
+}  // namespace
+
+double LimitedProgressionOf(const TriEvaluation& ev, int cn, double x, int n) {
+  const IParamBlock2& pb = *ev.mod.pblock2;
+  const float h = static_cast<float>(HandleWeightRange(x, pb, cn));
+  float a = h * static_cast<float>(GetTicksPerFrame() * 100);
+  // Kept inside the time range, so f + 1 is a time too.
+  if (!std::isfinite(a)) a = 0.0f;
+  a = std::fmax(std::fmin(a, 2147483520.0f), -2147483520.0f);
+  const float f = std::floor(a);
+  const TimeValue t0 = static_cast<TimeValue>(f);
+  const float c0 = CurveAt(pb, cn, t0);
+  const float c1 = CurveAt(pb, cn, t0 + 1);
+  const float cv = c0 + (c1 - c0) * (a - f);
+  double p = HandleProgressionRange(cv, pb, cn);
+  const float np = static_cast<float>(n) * static_cast<float>(p);
+  if (std::fmod(np, 1.0f) < kSectionSnap) p = std::floor(np) / static_cast<float>(n);
+  return p;
+}
+
+double ProgressionOf(const TriEvaluation& ev, int cn, double x, int n) {
+  if (ev.view.Limited()) return LimitedProgressionOf(ev, cn, x, n);
   const IParamBlock2& pb = *ev.mod.pblock2;
   const double h = HandleWeightRange(x, pb, cn);
   double frameTime = static_cast<double>(GetTicksPerFrame()) * 100.0 * h;
   if (!std::isfinite(frameTime)) frameTime = 0.0;
   frameTime = std::fmax(std::fmin(frameTime, 2147483647.0), -2147483647.0);
-  float cv = 0.0f;
-  Interval scratch = FOREVER;
-  pb.GetValue(param::ProgressionCurve, static_cast<TimeValue>(frameTime), cv, scratch, cn);
-  return HandleProgressionRange(cv, pb, cn);
+  return HandleProgressionRange(CurveAt(pb, cn, static_cast<TimeValue>(frameTime)), pb, cn);
 }
 
 namespace {
@@ -34,6 +63,8 @@ struct Key {
 // target that a later vertex needs and whose cache does not reach it is cached once then).
 // A read that fails leaves the record as it was, so the key reads the old cache at every
 // vertex alike, vertex 0 included: a zeroed key would pull vertex 0 alone to the origin.
+// The caches cover the whole mesh and are read at the view's vertex: on a limited view the
+// first position reads its targets, at its listed vertex.
 class KeySource {
  public:
   KeySource(TriEvaluation& ev, int cn, const std::vector<vLocalMeshData*>& enabled)
@@ -53,14 +84,15 @@ class KeySource {
 
   bool Get(int j, int k, Key& key) {
     vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
-    if (!Reaches(target, k)) {
+    const int vertex = ev_.view.Vertex(k);
+    if (!Reaches(target, vertex)) {
       if (ev_.sw.lockCaching != 0 || attempted_[static_cast<size_t>(j)]) return false;
       attempted_[static_cast<size_t>(j)] = true;
       Cache(target);
-      if (!Reaches(target, k)) return false;
+      if (!Reaches(target, vertex)) return false;
     }
-    key.position = target.referenceCache[k];
-    key.weight = WeightAt(target.selectionWeights, k);
+    key.position = target.referenceCache[vertex];
+    key.weight = WeightAt(target.selectionWeights, vertex);
     return true;
   }
 
@@ -69,16 +101,19 @@ class KeySource {
   bool Settled() const {
     if (ev_.sw.lockCaching != 0) return true;
     for (size_t j = 0; j < enabled_.size(); ++j)
-      if (!attempted_[j] && !Reaches(*enabled_[j], 1)) return false;
+      if (!attempted_[j] && !Reaches(*enabled_[j], ev_.view.Vertex(1))) return false;
     return true;
   }
 
  private:
-  bool Reaches(const vLocalMeshData& target, int k) const { return target.referenceCache.Count() == ev_.N && k < ev_.N; }
+  bool Reaches(const vLocalMeshData& target, int vertex) const {
+    const int whole = ev_.WholeMeshCount();
+    return target.referenceCache.Count() == whole && vertex < whole;
+  }
   void Cache(vLocalMeshData& target) {
     Point3 p;
     float w = 0.0f;
-    CacheTargetData(ev_.mod, ev_.t, cn_, target, 0, ev_.N, p, w);
+    CacheTargetData(ev_.mod, ev_.t, cn_, target, ev_.view.Vertex(0), ev_.WholeMeshCount(), p, w);
   }
 
   TriEvaluation& ev_;
@@ -91,10 +126,10 @@ class KeySource {
 // out of the progression every vertex maps the same weight).
 struct ProgressionMemo {
   double lastX = std::nan(""), lastP = 0.0;
-  double Of(const TriEvaluation& ev, int cn, double x) {
+  double Of(const TriEvaluation& ev, int cn, double x, int n) {
     if (x != lastX) {
       lastX = x;
-      lastP = ProgressionOf(ev, cn, x);
+      lastP = ProgressionOf(ev, cn, x, n);
     }
     return lastP;
   }
@@ -134,7 +169,7 @@ class ProgressivePass {
       x *= m;
     }
     if (x == 0.0) return false;
-    win = ComputeProgressionWindow(static_cast<float>(memo.Of(ev_, cn_, x)), n_);
+    win = ComputeProgressionWindow(static_cast<float>(memo.Of(ev_, cn_, x, n_)), n_);
     return win.keyCount != 0;
   }
 
@@ -150,22 +185,23 @@ class ProgressivePass {
     if (trace) TraceWindow(k, win);
 
     if (k == 0) source.DecideAtVertexZero(win.keys, win.keyCount);
+    const int vertex = ev_.view.Vertex(k);
+    const Key reference{R_[k], WeightAt(enabled_[0]->selectionWeights, vertex)};
     Key keys[4];
     for (int wi = 0; wi < win.keyCount; ++wi) {
       const int j = win.keys[wi];
       if (j < 0) {
-        keys[wi] = {R_[k], WeightAt(enabled_[0]->selectionWeights, k)};
+        keys[wi] = reference;
         continue;
       }
       if (!source.Get(j, k, keys[wi])) return;
       const vLocalMeshData& target = *enabled_[static_cast<size_t>(j)];
-      if (target.localUsePaint != 0 && target.paintMask.Count() == ev_.N) {
-        const float mask = target.paintMask[k];
+      if (target.localUsePaint != 0 && target.paintMask.Count() == ev_.WholeMeshCount()) {
+        const float mask = target.paintMask[vertex];
         const float v = target.localUsePaint == 1 ? mask : 1.0f - mask;
         if (v < 1.0f) {
           // A first window key that is itself a target blends toward the reference.
-          const Key base = wi == 0 ? Key{R_[k], WeightAt(enabled_[0]->selectionWeights, k)}
-                                   : (s_.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
+          const Key base = wi == 0 ? reference : (s_.maskTargetToBase != 0 ? keys[0] : keys[wi - 1]);
           keys[wi].position = keys[wi].position * v + base.position * (1.0f - v);
           keys[wi].weight = (1.0f - v) * base.weight + v * keys[wi].weight;
         }

@@ -49,10 +49,12 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
     RunFeedback(L"kvstruct.updateFeedback \"%ls\" channel:%d target%d type:#error", L"No target node to cache, skipping", cn, i);
     return SourceResult::kSkip;
   }
-  const bool recomputeWeights = target.selectionWeights.empty() || s.reCacheSelection == 1;
+  // A limited view also takes again weights stored for another table (such as a whole-mesh read).
+  const bool weightsStale = ev.view.Limited() ? target.selectionWeights.Count() != ev.N : target.selectionWeights.empty();
+  const bool recomputeWeights = weightsStale || s.reCacheSelection == 1;
   ConvertedObjects converted;
   const Mesh* mesh = converted.Triangle(target.targetNode, ev.t);
-  if (!mesh || mesh->getNumVerts() != ev.N) {
+  if (!mesh || mesh->getNumVerts() != ev.WholeMeshCount()) {
     // The polygon pipeline reports this one as type 1.
     if (ev.poly)
       RunFeedback(L"kvstruct.updateFeedback \"Target vert count does not match vert count\" channel:%d target%d type:1", cn, i);
@@ -63,17 +65,21 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
           cn, i);
     return SourceResult::kSkip;
   }
+  // The paint mask covers the whole mesh: it is painted there.
   if (target.paintMaskVertexCount == 0) {
-    target.paintMask.SetCount(ev.N);
+    target.paintMask.SetCount(ev.WholeMeshCount());
     target.paintMask.Fill(1.0f);
-    target.paintMaskVertexCount = ev.N;
+    target.paintMaskVertexCount = ev.WholeMeshCount();
   }
-  target.cachedVertexCount = mesh->getNumVerts();
+  // The count is that of the tables the record holds, the view's entries: a saved stream
+  // sizes the cache and weight lists by it, so a limited view's whole-mesh count would drop
+  // them on load.
+  target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
-    target.SetReferenceCache(mesh->verts);
+    target.SetReferenceCache(ev.view.Gather(mesh->verts));
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(*mesh, mesh->vertSel));
+  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(*mesh, mesh->vertSel)));
   target.recacheRequested = 0;
   shape.weights = &target.selectionWeights;
   return SourceResult::kApply;
@@ -81,9 +87,9 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
 
 }  // namespace
 
-SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape, int meshVertexCount,
-                                    std::span<const int32_t> vertices) {
+SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape) {
   ev.trace(L"Using PointCache\n");
+  const int meshVertexCount = ev.WholeMeshCount();
   if (target.pc2NumPoints != meshVertexCount) {
     ReadPC2Header(target);
     if (target.pc2NumPoints != meshVertexCount) {
@@ -94,7 +100,7 @@ SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& t
       return SourceResult::kSkip;
     }
   }
-  const auto vertexOf = [&vertices](int k) { return vertices.empty() ? k : vertices[static_cast<size_t>(k)]; };
+  const auto vertexOf = [&ev](int k) { return ev.view.Vertex(k); };
   const float p = PointCachePosition(ev, cn);
   shape.sampled.SetCount(ev.N);
   shape.positions = &shape.sampled;
@@ -158,7 +164,7 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
                 L"Neither target node nor its cache exists, skipping", cn, i);
     return SourceResult::kSkip;
   }
-  if (AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ev.incoming->mapSupport(s.mapChannel)) {
+  if (!ev.view.Limited() && AlgorithmUsesMap(ev.sw.surfaceAlgorithm) && !ev.incoming->mapSupport(s.mapChannel)) {
     FeedbackError(L"Target Mesh Mapping Channel Invalid");
     return SourceResult::kAbort;
   }
@@ -168,7 +174,7 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
       DecideSource(ev, target) == Source::kCache ? UseCached(ev, cn, target, shape) : ReadFromNode(ev, cn, s, target, i, shape);
   if (r != SourceResult::kApply) return r;
   if (target.usePC2 == 1) {
-    const SourceResult pc = SamplePointCacheTarget(ev, cn, target, shape, ev.N, {});
+    const SourceResult pc = SamplePointCacheTarget(ev, cn, target, shape);
     if (pc != SourceResult::kApply) return pc;
   }
   const int count = shape.positions ? shape.positions->Count() : 0;

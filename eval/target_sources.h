@@ -1,9 +1,6 @@
 #pragma once
 // Where a single target's shape comes from this evaluation: its node, its cached copy or
 // its point cache, with the feedback for every problem met on the way.
-#include <cstdint>
-#include <span>
-
 #include "eval/channel_settings.h"
 #include "model/v_local_mesh_data.h"
 
@@ -39,10 +36,9 @@ SourceResult ResolveSingleTarget(TriEvaluation& ev, int cn, const ChannelSetting
                                  TargetShape& shape);
 
 // Samples a point-cache target at the channel's position into shape.sampled, one point per
-// entry of `vertices` (mesh vertex numbers; every vertex when empty), after checking that
-// the cache holds meshVertexCount points; with every feedback line of the point-cache path.
-SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape, int meshVertexCount,
-                                    std::span<const int32_t> vertices);
+// entry of the view (read at the view's vertex), after checking that the cache holds one
+// point per vertex of the whole mesh; with every feedback line of the point-cache path.
+SourceResult SamplePointCacheTarget(TriEvaluation& ev, int cn, vLocalMeshData& target, TargetShape& shape);
 
 // The point-cache position of channel cn: its ProgressionCurve entry at t (0 without one)
 // through the channel's progression range handling.

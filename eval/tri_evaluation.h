@@ -70,6 +70,9 @@ struct TriEvaluation {
   std::vector<SingleTargetOffset> pendingOffsets;
   std::vector<Tab<Point3>> pendingSamples;
 
+  // The vertex count of the mesh whole-mesh tables (paint masks, whole target caches) cover.
+  int WholeMeshCount() const { return view.Limited() ? view.FullCount() : N; }
+
   TriEvaluation(kelvane& m, TimeValue time, ModContext& context, const EvalSwitches& switches);
   // The per-vertex tables go back to the calling thread's scratch for the next evaluation.
   ~TriEvaluation();

@@ -15,83 +15,12 @@ bool FaceInRange(const Face& face, int usableCount) {
   return face.v[0] < limit && face.v[1] < limit && face.v[2] < limit;
 }
 
-void FaceCorners(const Mesh& mesh, const Face& face, Point3 p[3]) {
-  for (int k = 0; k < 3; ++k) p[k] = mesh.verts[static_cast<int>(face.v[k])];
-}
-
-FaceFrame FaceEdgesAndNormal(const Point3 p[3]) {
-  FaceFrame f;
-  f.e1 = Normalize(p[1] - p[0]);
-  f.e2 = Normalize(p[2] - p[1]);
-  f.normal = Normalize(f.e1 ^ f.e2);
-  return f;
-}
-
-DFaceFrame DFaceEdgesAndNormal(const Point3 p[3]) {
-  DFaceFrame f;
-  f.e1 = Normalize(DPoint3(p[1] - p[0]));
-  f.e2 = Normalize(DPoint3(p[2] - p[1]));
-  f.normal = Normalize(f.e1 ^ f.e2);
-  return f;
-}
-
-namespace {
-
-float AngleBetweenUnits(const Point3& a, const Point3& b) {
-  float d = a.x * b.x + a.y * b.y + a.z * b.z;
-  if (d > 1.0f) d = 1.0f;
-  if (d < -1.0f) d = -1.0f;
-  return std::acos(d);
-}
-
-}  // namespace
-
 float CornerAngle(const Point3 p[3], int corner) {
   // The two corners a and b are measured toward, per corner: 0 -> (2, 1), 1 -> (0, 2), 2 -> (1, 0).
   static constexpr int kEnds[3][2] = {{2, 1}, {0, 2}, {1, 0}};
   const Point3 a = Normalize(p[kEnds[corner][0]] - p[corner]);
   const Point3 b = Normalize(p[kEnds[corner][1]] - p[corner]);
   return AngleBetweenUnits(a, b);
-}
-
-void CornerAngles(const Point3 p[3], float angle[3]) {
-  // Normalize(-x) is exactly -Normalize(x), and the angle of two exact negatives equals
-  // the angle of the vectors themselves, so three normalisations serve six sides.
-  const Point3 s01 = Normalize(p[1] - p[0]);
-  const Point3 s12 = Normalize(p[2] - p[1]);
-  const Point3 s20 = Normalize(p[0] - p[2]);
-  angle[0] = AngleBetweenUnits(-s20, s01);
-  angle[1] = AngleBetweenUnits(-s01, s12);
-  angle[2] = AngleBetweenUnits(-s12, s20);
-}
-
-void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles, std::vector<FaceGeometry>& out) {
-  out.resize(faceUsed.size());
-  ParallelFor(0, static_cast<int>(faceUsed.size()), [&](int lo, int hi) {
-    Point3 p[3];
-    for (int f = lo; f < hi; ++f) {
-      if (!faceUsed[static_cast<size_t>(f)]) continue;
-      FaceCorners(mesh, mesh.faces[f], p);
-      FaceGeometry& g = out[static_cast<size_t>(f)];
-      g.frame = FaceEdgesAndNormal(p);
-      if (angles) CornerAngles(p, g.angle);
-    }
-  });
-}
-
-void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>& faces, bool weighted,
-                   std::vector<Point3>& normals) {
-  normals.resize(static_cast<size_t>(corners.vertexCount));
-  ParallelForEach(0, corners.vertexCount, [&](int v) {
-    Point3 n(0, 0, 0);
-    for (int c = corners.Begin(v); c < corners.End(v); ++c) {
-      const int L = corners.corners[static_cast<size_t>(c)];
-      const FaceGeometry& g = faces[static_cast<size_t>(L / 3)];
-      if (weighted) n += g.frame.normal * g.angle[L % 3];
-      else n += g.frame.normal;
-    }
-    normals[static_cast<size_t>(v)] = Normalize(n);
-  });
 }
 
 void VertexNormals(const Mesh& mesh, int vertexCount, bool weighted, std::vector<Point3>& normals) {
@@ -170,19 +99,6 @@ void TriangleMapGradients(const Point3& p0, const Point3& p1, const Point3& p2, 
 void AccumulateTangent(Point3& accumulator, const Point3& contribution) {
   if (Length(accumulator) == 0.0f) accumulator += contribution * 0.99f;
   else accumulator += contribution;
-}
-
-Matrix3 BuildTangentFrame(const Point3& n, const Point3& t) {
-  const Point3 a = Normalize(n ^ t);
-  const Point3 b = Normalize(n ^ a);
-  const Point3 row0 = Normalize(n ^ b);
-  Matrix3 frame;
-  frame.ClearFlags();
-  frame.SetRow(0, row0);
-  frame.SetRow(1, b);
-  frame.SetRow(2, n);
-  frame.SetRow(3, Point3(0, 0, 0));
-  return frame;
 }
 
 Point3 UpAxis(int upVector) {

@@ -4,9 +4,11 @@
 // storage, and the up axis. Precision and order are part of the contract: frames built at
 // caching time and at evaluation time on the same mesh must agree bit for bit, so every
 // algorithm performs these steps through the functions below.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "frames/arc_cosine.h"
 #include "host/dpoint3.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
@@ -22,7 +24,9 @@ int UsableVertexCount(const Mesh& mesh, int vertexCount);
 // skipped whole, so no position or accumulator outside the tables is touched.
 bool FaceInRange(const Face& face, int usableCount);
 // The three corner positions of a face that passed FaceInRange.
-void FaceCorners(const Mesh& mesh, const Face& face, Point3 p[3]);
+inline void FaceCorners(const Mesh& mesh, const Face& face, Point3 p[3]) {
+  for (int k = 0; k < 3; ++k) p[k] = mesh.verts[static_cast<int>(face.v[k])];
+}
 
 // Normalised edges e1 = P1 - P0, e2 = P2 - P1 and the face normal normalise(ê1 x ê2).
 struct FaceFrame {
@@ -31,7 +35,13 @@ struct FaceFrame {
   Point3 normal;
 };
 // Single precision throughout.
-FaceFrame FaceEdgesAndNormal(const Point3 p[3]);
+inline FaceFrame FaceEdgesAndNormal(const Point3 p[3]) {
+  FaceFrame f;
+  f.e1 = Normalize(p[1] - p[0]);
+  f.e2 = Normalize(p[2] - p[1]);
+  f.normal = Normalize(f.e1 ^ f.e2);
+  return f;
+}
 
 // The same with the edges subtracted in single precision, then widened; normalisation and
 // cross product in double.
@@ -40,14 +50,35 @@ struct DFaceFrame {
   DPoint3 e2;
   DPoint3 normal;
 };
-DFaceFrame DFaceEdgesAndNormal(const Point3 p[3]);
+inline DFaceFrame DFaceEdgesAndNormal(const Point3 p[3]) {
+  DFaceFrame f;
+  f.e1 = Normalize(DPoint3(p[1] - p[0]));
+  f.e2 = Normalize(DPoint3(p[2] - p[1]));
+  f.normal = Normalize(f.e1 ^ f.e2);
+  return f;
+}
 
 // Angle in radians at corner 0, 1 or 2, single precision, with the cosine clamped to
-// [-1, 1] before the arc cosine. A zero-length side gives the angle of a zero cosine.
+// [-1, 1] before the arc cosine (ArcCosine). A zero-length side gives the angle of a zero cosine.
 float CornerAngle(const Point3 p[3], int corner);
+// The angle between two unit vectors, the cosine clamped to [-1, 1].
+inline float AngleBetweenUnits(const Point3& a, const Point3& b) {
+  float d = a.x * b.x + a.y * b.y + a.z * b.z;
+  if (d > 1.0f) d = 1.0f;
+  if (d < -1.0f) d = -1.0f;
+  return ArcCosine(d);
+}
 // All three corner angles of a face, each bit for bit CornerAngle's: the three unit sides
-// are normalised once (a side and its reverse normalise to exact negatives).
-void CornerAngles(const Point3 p[3], float angle[3]);
+// are normalised once (a side and its reverse normalise to exact negatives, and the angle
+// of two exact negatives equals the angle of the vectors themselves).
+inline void CornerAngles(const Point3 p[3], float angle[3]) {
+  const Point3 s01 = Normalize(p[1] - p[0]);
+  const Point3 s12 = Normalize(p[2] - p[1]);
+  const Point3 s20 = Normalize(p[0] - p[2]);
+  angle[0] = AngleBetweenUnits(-s20, s01);
+  angle[1] = AngleBetweenUnits(-s01, s12);
+  angle[2] = AngleBetweenUnits(-s12, s20);
+}
 
 // What the single-precision algorithms read of one face.
 struct FaceGeometry {
@@ -55,6 +86,7 @@ struct FaceGeometry {
   float angle[3];  // set only when corner angles were asked for
 };
 // Per face of the mesh, computed in parallel; entries of faces that take part only.
+// Defined with the other passes in frame_passes.cpp.
 void ComputeFaceGeometry(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, bool angles, std::vector<FaceGeometry>& out);
 
 // Unit vertex normals: faces in index order, corners 0, 1, 2, each adding the face normal,
@@ -90,7 +122,18 @@ void AccumulateTangent(Point3& accumulator, const Point3& contribution);
 // Orthonormal frame with rows (axis0, axis1, n, 0) from a unit normal n and a tangent t,
 // row0 x row1 = -n. The flags word is cleared. n = 0 or t parallel to n gives zero axes, a
 // singular frame that stores as identity.
-Matrix3 BuildTangentFrame(const Point3& n, const Point3& t);
+inline Matrix3 BuildTangentFrame(const Point3& n, const Point3& t) {
+  const Point3 a = Normalize(n ^ t);
+  const Point3 b = Normalize(n ^ a);
+  const Point3 row0 = Normalize(n ^ b);
+  Matrix3 frame;
+  frame.ClearFlags();
+  frame.SetRow(0, row0);
+  frame.SetRow(1, b);
+  frame.SetRow(2, n);
+  frame.SetRow(3, Point3(0, 0, 0));
+  return frame;
+}
 
 // Writes the host inverse of the frame into entry v.
 inline void StoreFrame(Tab<Matrix3>& table, int v, const Matrix3& frame) { table[v] = Inverse(frame); }

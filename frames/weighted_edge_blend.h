@@ -2,6 +2,7 @@
 // Surface algorithm 4 (the default): per-vertex tangents blended from the face edges at
 // each corner with signed projection weights, in double precision. The weights are cached
 // per face corner in the modifier so later meshes reuse them unchanged.
+#include <cmath>
 #include <cstdint>
 
 #include "frames/surface_algorithm.h"
@@ -47,10 +48,33 @@ void WeightedEdgeBlend(const Mesh& mesh, int vertexCount, const EdgeBlendSetting
 // corners: refillWeights 1, an empty cache, or any table of another size.
 bool NeedsRefill(const EdgeWeightTables& w, int refillWeights, int corners);
 
+// Adds the unit edge times its weight to the tangent. The weight is the projection of the
+// edge on the current tangent direction, stored into slot when refilling, read from it when
+// reusing; a zero weight adds nothing.
+inline void BlendEdge(DPoint3& tangent, const DPoint3& unitEdge, double& slot, bool refill) {
+  double w;
+  if (refill) {
+    w = DotProd(Normalize(tangent), unitEdge);
+    slot = w;
+  } else {
+    w = slot;
+  }
+  if (w != 0.0) tangent += unitEdge * w;
+}
+
 // One tangent's update at a face corner, from the corner's two unit edges: a tangent of
 // length 0 starts along the first edge with weight 1 (firstSlot = 1); otherwise the first
 // edge is blended in through firstSlot. The second edge is blended in through secondSlot
 // either way. Refilling stores the weights (signed projections of the unit edges on the
 // tangent) into the slots; reusing reads them.
-void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot, double& secondSlot,
-                  bool refill);
+inline void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot, double& secondSlot,
+                         bool refill) {
+  const double length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
+  if (length == 0.0) {
+    tangent = first;
+    firstSlot = 1.0;
+  } else {
+    BlendEdge(tangent, first, firstSlot, refill);
+  }
+  BlendEdge(tangent, second, secondSlot, refill);
+}

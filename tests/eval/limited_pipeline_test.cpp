@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/limited_channel.h"
+#include "eval/progressive_channel.h"
 #include "model/kelvane.h"
 #include "params/param_ids.h"
 #include "pointcache/pc2_test_files.h"
@@ -365,6 +365,23 @@ TEST(LimitedPipelineTest, ProgressionReadsTwoCurveSamplesAndSnapsToSections) {
     const TriEvaluation ev(*s.mod, 0, mc, ReadEvalSwitches(s.Params(), 0));
     EXPECT_NEAR(LimitedProgressionOf(ev, 0, c.weight, c.n), c.p, 1e-7) << c.name;
   }
+}
+
+// The progressive pass reads its progression through ProgressionOf: on a limited view that
+// is the two-sample read, on every vertex the single read at the truncated time (which,
+// between two ticks, still sees the curve's value at the earlier one).
+TEST(LimitedPipelineTest, ProgressionOfTakesTheTwoSampleReadOnALimitedViewOnly) {
+  const double halfTick = 0.5 / (100.0 * TICKS_PER_FRAME);
+  TestScene s(fixtures::Grid(2, 2));
+  s.AddChannel({nullptr, nullptr});
+  s.Params().SetKey(param::ProgressionCurve, 0, 0, 0.0f);
+  s.Params().SetKey(param::ProgressionCurve, 0, 1, 1.0f);
+  ModContext mc;
+  TriEvaluation ev(*s.mod, 0, mc, ReadEvalSwitches(s.Params(), 0));
+  EXPECT_EQ(ProgressionOf(ev, 0, halfTick, 3), 0.0);
+  ev.view = VertexView(Tab<int32_t>{2, 0}, 4);
+  EXPECT_EQ(ProgressionOf(ev, 0, halfTick, 3), LimitedProgressionOf(ev, 0, halfTick, 3));
+  EXPECT_NEAR(ProgressionOf(ev, 0, halfTick, 3), 0.5, 1e-7);
 }
 
 TEST(LimitedPipelineTest, ChannelTransformsFollowEarlierChannelsOnTheListedVertices) {

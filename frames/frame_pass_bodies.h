@@ -1,0 +1,289 @@
+// The bodies of the frame passes, included by frame_passes.cpp once per instruction set,
+// each time inside its own namespace. No include guard: it is meant to be included twice.
+// Only plain loops over raw arrays live here; containers are sized by the callers, so no
+// template shared by both builds is instantiated with the wider instruction set.
+
+// Face geometry of faces [lo, hi) that take part.
+void FaceGeometryRange(const Mesh& mesh, const uint8_t* faceUsed, bool angles, FaceGeometry* out, int lo, int hi) {
+  Point3 p[3];
+  for (int f = lo; f < hi; ++f) {
+    if (!faceUsed[f]) continue;
+    FaceCorners(mesh, mesh.faces[f], p);
+    FaceGeometry& g = out[f];
+    g.frame = FaceEdgesAndNormal(p);
+    if (angles) CornerAngles(p, g.angle);
+  }
+}
+
+// Unit normals of vertices [lo, hi), each summing its corners in face order.
+void VertexNormalRange(const VertexCorners& corners, const FaceGeometry* faces, bool weighted, Point3* normals, int lo, int hi) {
+  const int* start = corners.start.data();
+  const int* list = corners.corners.data();
+  for (int v = lo; v < hi; ++v) {
+    Point3 n(0, 0, 0);
+    for (int c = start[v]; c < start[v + 1]; ++c) {
+      const int L = list[c];
+      const FaceGeometry& g = faces[L / 3];
+      if (weighted) n += g.frame.normal * g.angle[L % 3];
+      else n += g.frame.normal;
+    }
+    normals[v] = Normalize(n);
+  }
+}
+
+// The passes work on blocks of this many faces or entries laid out one array per
+// coordinate, so that each loop over a block runs lane by lane (its tests combined with &
+// and |, not && and ||, so the loops have no branches). Each step is the scalar step's
+// arithmetic, operation for operation, with its tests turned into selects.
+constexpr int kLaneBlock = 64;
+
+// The last steps of a block of entries: normalising the blended sums, squaring the frame
+// (Normalize, BuildTangentFrame) and inverting it (Inverse).
+struct FinishBlock {
+  double n[3][kLaneBlock];  // the sums: normal, tangentA, tangentB
+  double a[3][kLaneBlock];
+  double b[3][kLaneBlock];
+  float row[3][3][kLaneBlock];      // the frame's rows, before inversion
+  float inverse[4][3][kLaneBlock];  // the inverse's rows
+  bool singular[kLaneBlock];        // the inverse is the identity
+};
+
+constexpr double kMaxDouble = 1.7976931348623157e308;
+constexpr float kMaxFloat = 3.40282347e38f;
+
+// Normalize of one double lane: zero for a zero or non-finite length.
+inline void UnitLane(double& x, double& y, double& z) {
+  const double len = std::sqrt(x * x + y * y + z * z);
+  const bool ok = (len > 0.0) & (std::fabs(len) <= kMaxDouble);
+  const double qx = x / len, qy = y / len, qz = z / len;
+  x = ok ? qx : 0.0;
+  y = ok ? qy : 0.0;
+  z = ok ? qz : 0.0;
+}
+
+// Normalize of one float lane: zero for a zero, underflowing or non-finite length, and for
+// a quotient that is not finite.
+inline void UnitLane(float& x, float& y, float& z) {
+  const float len = std::sqrt(x * x + y * y + z * z);
+  const bool ok = (len > 0.0f) & (std::fabs(len) <= kMaxFloat);
+  const float qx = x / len, qy = y / len, qz = z / len;
+  const bool finiteX = std::fabs(qx) <= kMaxFloat, finiteY = std::fabs(qy) <= kMaxFloat, finiteZ = std::fabs(qz) <= kMaxFloat;
+  const bool keep = ok & finiteX & finiteY & finiteZ;
+  x = keep ? qx : 0.0f;
+  y = keep ? qy : 0.0f;
+  z = keep ? qz : 0.0f;
+}
+
+// The cross product a x b of one lane.
+template <typename T>
+inline void CrossLane(T ax, T ay, T az, T bx, T by, T bz, T& x, T& y, T& z) {
+  x = ay * bz - az * by;
+  y = az * bx - ax * bz;
+  z = ax * by - ay * bx;
+}
+
+// Normalize of a double vector, narrowed like ToPoint3.
+inline void NarrowUnit(const double (&in)[3][kLaneBlock], float (&out)[3][kLaneBlock], int count) {
+  for (int i = 0; i < count; ++i) {
+    double x = in[0][i], y = in[1][i], z = in[2][i];
+    UnitLane(x, y, z);
+    out[0][i] = static_cast<float>(x);
+    out[1][i] = static_cast<float>(y);
+    out[2][i] = static_cast<float>(z);
+  }
+}
+
+// Normalize(n x t), lane by lane.
+template <typename T>
+inline void UnitCross(const T (&n)[3][kLaneBlock], const T (&t)[3][kLaneBlock], T (&out)[3][kLaneBlock], int count) {
+  for (int i = 0; i < count; ++i) {
+    T x, y, z;
+    CrossLane(n[0][i], n[1][i], n[2][i], t[0][i], t[1][i], t[2][i], x, y, z);
+    UnitLane(x, y, z);
+    out[0][i] = x;
+    out[1][i] = y;
+    out[2][i] = z;
+  }
+}
+
+// Normalize in place, lane by lane.
+inline void UnitInPlace(double (&v)[3][kLaneBlock], int count) {
+  for (int i = 0; i < count; ++i) {
+    double x = v[0][i], y = v[1][i], z = v[2][i];
+    UnitLane(x, y, z);
+    v[0][i] = x;
+    v[1][i] = y;
+    v[2][i] = z;
+  }
+}
+
+// What the blend measures of a block of faces, one array per coordinate: the corners
+// gathered, then the measures lane by lane, DFaceEdgesAndNormal, the second normalisation of
+// its edges and CornerAngles operation for operation.
+struct FaceBlock {
+  float p[3][3][kLaneBlock];  // corner, coordinate, face
+  double normal[3][kLaneBlock];
+  double unit1[3][kLaneBlock];
+  double unit2[3][kLaneBlock];
+  float angle[3][kLaneBlock];
+};
+
+inline void MeasureFaceBlock(FaceBlock& k, bool weighted, int count) {
+  // The edges subtracted in single precision and widened, in a loop of their own: a loop
+  // that mixes the float corners with the double measures does not vectorise.
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < count; ++i) {
+      k.unit1[c][i] = static_cast<double>(k.p[1][c][i] - k.p[0][c][i]);
+      k.unit2[c][i] = static_cast<double>(k.p[2][c][i] - k.p[1][c][i]);
+    }
+  UnitInPlace(k.unit1, count);  // ê1
+  UnitInPlace(k.unit2, count);  // ê2
+  UnitCross(k.unit1, k.unit2, k.normal, count);
+  UnitInPlace(k.unit1, count);  // and once more, as the blend reads them
+  UnitInPlace(k.unit2, count);
+  if (!weighted) return;
+  for (int i = 0; i < count; ++i) {
+    float s01x = k.p[1][0][i] - k.p[0][0][i], s01y = k.p[1][1][i] - k.p[0][1][i], s01z = k.p[1][2][i] - k.p[0][2][i];
+    float s12x = k.p[2][0][i] - k.p[1][0][i], s12y = k.p[2][1][i] - k.p[1][1][i], s12z = k.p[2][2][i] - k.p[1][2][i];
+    float s20x = k.p[0][0][i] - k.p[2][0][i], s20y = k.p[0][1][i] - k.p[2][1][i], s20z = k.p[0][2][i] - k.p[2][2][i];
+    UnitLane(s01x, s01y, s01z);
+    UnitLane(s12x, s12y, s12z);
+    UnitLane(s20x, s20y, s20z);
+    k.angle[0][i] = AngleBetweenUnits(Point3(-s20x, -s20y, -s20z), Point3(s01x, s01y, s01z));
+    k.angle[1][i] = AngleBetweenUnits(Point3(-s01x, -s01y, -s01z), Point3(s12x, s12y, s12z));
+    k.angle[2][i] = AngleBetweenUnits(Point3(-s12x, -s12y, -s12z), Point3(s20x, s20y, s20z));
+  }
+}
+
+// Blend faces [lo, hi) that take part, block by block.
+void BlendFaceRange(const Mesh& mesh, const uint8_t* faceUsed, const int32_t* faceIndex, bool weighted, BlendFace* faces, int lo,
+                    int hi) {
+  FaceBlock k;
+  for (int first = lo; first < hi; first += kLaneBlock) {
+    const int count = std::min(kLaneBlock, hi - first);
+    for (int i = 0; i < count; ++i) {
+      const int f = first + i;
+      Point3 p[3] = {};
+      if (faceUsed[f]) FaceCorners(mesh, mesh.faces[faceIndex != nullptr ? faceIndex[f] : f], p);
+      for (int corner = 0; corner < 3; ++corner)
+        for (int c = 0; c < 3; ++c) k.p[corner][c][i] = p[corner][c];
+    }
+    MeasureFaceBlock(k, weighted, count);
+    for (int i = 0; i < count; ++i) {
+      const int f = first + i;
+      if (!faceUsed[f]) continue;
+      BlendFace& b = faces[f];
+      b.normal = DPoint3(k.normal[0][i], k.normal[1][i], k.normal[2][i]);
+      b.unit1 = DPoint3(k.unit1[0][i], k.unit1[1][i], k.unit1[2][i]);
+      b.unit2 = DPoint3(k.unit2[0][i], k.unit2[1][i], k.unit2[2][i]);
+      if (weighted)
+        for (int c = 0; c < 3; ++c) b.angle[c] = k.angle[c][i];
+    }
+  }
+}
+
+// Inverse of the frames with a zero translation row.
+inline void InvertFrames(FinishBlock& k, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double m00 = k.row[0][0][i], m01 = k.row[0][1][i], m02 = k.row[0][2][i];
+    const double m10 = k.row[1][0][i], m11 = k.row[1][1][i], m12 = k.row[1][2][i];
+    const double m20 = k.row[2][0][i], m21 = k.row[2][1][i], m22 = k.row[2][2][i];
+    const double c00 = m11 * m22 - m12 * m21;
+    const double c01 = m02 * m21 - m01 * m22;
+    const double c02 = m01 * m12 - m02 * m11;
+    const double det = m00 * c00 + m10 * c01 + m20 * c02;
+    const double inv = 1.0 / det;
+    const double r[3][3] = {{c00 * inv, c01 * inv, c02 * inv},
+                            {(m12 * m20 - m10 * m22) * inv, (m00 * m22 - m02 * m20) * inv, (m02 * m10 - m00 * m12) * inv},
+                            {(m10 * m21 - m11 * m20) * inv, (m01 * m20 - m00 * m21) * inv, (m00 * m11 - m01 * m10) * inv}};
+    bool finite = true;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        const float f = static_cast<float>(r[row][col]);
+        k.inverse[row][col][i] = f;
+        finite = finite & (std::fabs(f) <= kMaxFloat);
+      }
+    const double t = 0.0;  // the translation row of every frame
+    for (int col = 0; col < 3; ++col) {
+      const float f = static_cast<float>(-(t * r[0][col] + t * r[1][col] + t * r[2][col]));
+      k.inverse[3][col][i] = f;
+      finite = finite & (std::fabs(f) <= kMaxFloat);
+    }
+    k.singular[i] = (det == 0.0) | !(std::fabs(det) <= kMaxDouble) | !finite;
+  }
+}
+
+// Entries [first, first + count) of both tables from the block's sums.
+void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v, int first) {
+  float n[3][kLaneBlock], a[3][kLaneBlock], b[3][kLaneBlock];
+  NarrowUnit(k.a, a, count);
+  NarrowUnit(k.b, b, count);
+  NarrowUnit(k.n, n, count);
+  if (square) {  // BuildTangentFrame(n, b): rows (n x (n x (n x b)), n x (n x b), n), each normalised
+    float across[3][kLaneBlock];
+    UnitCross(n, b, across, count);
+    UnitCross(n, across, k.row[1], count);
+    UnitCross(n, k.row[1], k.row[0], count);
+  } else {
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < count; ++i) k.row[0][c][i] = a[c][i], k.row[1][c][i] = b[c][i];
+  }
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < count; ++i) k.row[2][c][i] = n[c][i];
+  InvertFrames(k, count);
+  for (int i = 0; i < count; ++i) {
+    Matrix3& out = u[first + i];
+    if (k.singular[i]) {
+      out = Matrix3();
+    } else {
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) out.m[row][col] = k.inverse[row][col][i];
+      out.flags = 0;  // the flags of the frame, cleared by its construction
+    }
+    v[first + i] = out;
+  }
+}
+
+// The sums of one entry: its corners in face order.
+void BlendSums(const VertexBlend& blend, int e, DPoint3& normal, DPoint3& tangentA, DPoint3& tangentB) {
+  const int* list = blend.vc.corners.data();
+  for (int c = blend.vc.start[static_cast<size_t>(e)], end = blend.vc.start[static_cast<size_t>(e) + 1]; c < end; ++c) {
+    const int L = list[c];
+    const BlendFace& b = blend.faces[L / 3];
+    if (blend.weighted) normal += b.normal * static_cast<double>(b.angle[L % 3]);
+    else normal += b.normal;
+    BlendTangent(tangentA, b.unit1, b.unit2, blend.a1[L], blend.a2[L], blend.refill);
+    BlendTangent(tangentB, b.unit2, b.unit1, blend.b2[L], blend.b1[L], blend.refill);
+  }
+}
+
+// Entries [lo, hi) of the edge blend, for the host's Orthogonalize: one entry at a time.
+void BlendHostSquaredRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
+  for (int e = lo; e < hi; ++e) {
+    DPoint3 normal, tangentA, tangentB;
+    BlendSums(blend, e, normal, tangentA, tangentB);
+    Matrix3 frame(Normalize(tangentA).ToPoint3(), Normalize(tangentB).ToPoint3(), Normalize(normal).ToPoint3(), Point3(0, 0, 0));
+    if (blend.square) frame.Orthogonalize();
+    u[e] = Inverse(frame);
+    v[e] = u[e];
+  }
+}
+
+// Entries [lo, hi) of the edge blend: the sums entry by entry, the rest block by block.
+void BlendVertexRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
+  if (blend.hostSquare) {
+    BlendHostSquaredRange(blend, u, v, lo, hi);
+    return;
+  }
+  FinishBlock k;
+  for (int first = lo; first < hi; first += kLaneBlock) {
+    const int count = std::min(kLaneBlock, hi - first);
+    for (int i = 0; i < count; ++i) {
+      const int e = first + i;
+      DPoint3 normal, tangentA, tangentB;
+      BlendSums(blend, e, normal, tangentA, tangentB);
+      for (int c = 0; c < 3; ++c) k.n[c][i] = normal[c], k.a[c][i] = tangentA[c], k.b[c][i] = tangentB[c];
+    }
+    FinishFrames(k, count, blend.square, u, v, first);
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The passes of the frame rebuild over whole arrays of faces and vertices. Each pass is
+// compiled twice: for the baseline x86-64 processor and for x86-64-v3 (AVX2). The first
+// call picks the build the processor can run. Both builds round every operation as the
+// source writes it (no fused multiply-add, no reassociation), so they give the same bytes.
+#include <cstdint>
+#include <vector>
+
+#include "host/dpoint3.h"
+#include "host/matrix3.h"
+#include "host/mesh.h"
+#include "host/tab.h"
+
+struct VertexCorners;
+
+// True when the passes run their x86-64-v3 build.
+bool FramePassesUseV3();
+// Forces the baseline build even on a processor that has x86-64-v3 (true), or returns to
+// the processor's choice (false). For comparing the two builds.
+void ForceBaselineFramePasses(bool force);
+
+// What the edge blend reads of one face: the normal and the two edges normalised once more
+// (the blend works on normalise(ê1) and normalise(ê2)), all in double, and the corner angles.
+struct BlendFace {
+  DPoint3 normal, unit1, unit2;
+  float angle[3];  // set only when corner angles were asked for
+};
+
+// Entry f for every f with faceUsed[f]: mesh face faceIndex[f] (face f when faceIndex is
+// null) measured, with its corner angles when weighted. faces is sized to faceUsed.
+void MeasureBlendFaces(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, const int32_t* faceIndex, bool weighted,
+                       std::vector<BlendFace>& faces);
+
+// One edge blend over the entries of vc: entry e gathers the corners vc lists for it, in
+// face order, corner L reading faces[L / 3] and weight slots a1[L], a2[L], b2[L], b1[L].
+struct VertexBlend {
+  const VertexCorners& vc;
+  const BlendFace* faces;
+  double* a1;
+  double* a2;
+  double* b2;
+  double* b1;
+  bool refill;      // compute the weights and store them, instead of reading them
+  bool weighted;    // normals weighted by the corner angles
+  bool square;      // square the frame (Orthogonalize exactly 1)
+  bool hostSquare;  // square it with the host's Orthogonalize of the raw rows, not BuildTangentFrame
+};
+// Writes the inverse frame of entry e into both tables, sized to vc's entries beforehand.
+void BlendVertexFrames(const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
