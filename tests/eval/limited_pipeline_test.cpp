@@ -367,6 +367,23 @@ TEST(LimitedPipelineTest, ProgressionReadsTwoCurveSamplesAndSnapsToSections) {
   }
 }
 
+// The progressive pass reads its progression through ProgressionOf: on a limited view that
+// is the two-sample read, on every vertex the single read at the truncated time (which,
+// between two ticks, still sees the curve's value at the earlier one).
+TEST(LimitedPipelineTest, ProgressionOfTakesTheTwoSampleReadOnALimitedViewOnly) {
+  const double halfTick = 0.5 / (100.0 * TICKS_PER_FRAME);
+  TestScene s(fixtures::Grid(2, 2));
+  s.AddChannel({nullptr, nullptr});
+  s.Params().SetKey(param::ProgressionCurve, 0, 0, 0.0f);
+  s.Params().SetKey(param::ProgressionCurve, 0, 1, 1.0f);
+  ModContext mc;
+  TriEvaluation ev(*s.mod, 0, mc, ReadEvalSwitches(s.Params(), 0));
+  EXPECT_EQ(ProgressionOf(ev, 0, halfTick, 3), 0.0);
+  ev.view = VertexView(Tab<int32_t>{2, 0}, 4);
+  EXPECT_EQ(ProgressionOf(ev, 0, halfTick, 3), LimitedProgressionOf(ev, 0, halfTick, 3));
+  EXPECT_NEAR(ProgressionOf(ev, 0, halfTick, 3), 0.5, 1e-7);
+}
+
 TEST(LimitedPipelineTest, ChannelTransformsFollowEarlierChannelsOnTheListedVertices) {
   // Two surface-space channels with MorphMode 1: the second carries its offset through
   // frames rebuilt on the mesh the first one moved. Only the listed vertices move.
