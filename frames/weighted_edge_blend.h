@@ -2,7 +2,6 @@
 // Surface algorithm 4 (the default): per-vertex tangents blended from the face edges at
 // each corner with signed projection weights, in double precision. The weights are cached
 // per face corner in the modifier so later meshes reuse them unchanged.
-#include <cmath>
 #include <cstdint>
 
 #include "frames/surface_algorithm.h"
@@ -69,8 +68,10 @@ inline void BlendEdge(DPoint3& tangent, const DPoint3& unitEdge, double& slot, b
 // tangent) into the slots; reusing reads them.
 inline void BlendTangent(DPoint3& tangent, const DPoint3& first, const DPoint3& second, double& firstSlot, double& secondSlot,
                          bool refill) {
-  const double length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
-  if (length == 0.0) {
+  // The length is 0 exactly when its square is (a square root is 0 only of 0, and NaN
+  // compares unequal either way), so no root is taken.
+  const double lengthSquared = tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z;
+  if (lengthSquared == 0.0) {
     tangent = first;
     firstSlot = 1.0;
   } else {
