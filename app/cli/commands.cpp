@@ -73,7 +73,7 @@ int RunBakeCommand(const BakeCommand& command) {
     const SceneDescription description = ReadSceneFile(command.scene);
     std::optional<ModifierArchive> archive;
     if (command.load) archive = ReadModifierArchive(*command.load);
-    BuiltScene built = BuildScene(description, archive ? &*archive : nullptr);
+    BuiltScene built = BuildScene(description, archive ? &*archive : nullptr, nullptr, TargetMeshes::kBuiltOnDemand);
     *channelNames = built.channelNames;
     for (const std::string& w : built.warnings) std::fprintf(stderr, "kelvane: warning: %s\n", w.c_str());
     if (command.trace) built.modifier->pblock2->SetValue(param::DebugOn, 0, 1);

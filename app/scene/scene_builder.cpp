@@ -13,7 +13,9 @@
 #include "app/scene/mask_painting.h"
 #include "app/scene/mesh_builder.h"
 #include "app/scene/mesh_placement.h"
+#include "app/scene/mesh_selection.h"
 #include "app/scene/nearest_names.h"
+#include "app/scene/on_demand_mesh.h"
 #include "app/scene/object_points.h"
 #include "app/scene/pc2_animation.h"
 #include "app/scene/unread_settings.h"
@@ -63,59 +65,48 @@ const std::map<std::string, std::string>& TargetSetters() {
   return setters;
 }
 
-void SelectTri(Mesh& mesh, const SelectionDescription& sel) {
-  const int n = mesh.getNumVerts();
-  mesh.vertSel.SetSize(n);
-  for (int v : sel.vertices) mesh.vertSel.Set(v);
-  mesh.selLevel = sel.level == "vertex" ? MESH_VERTEX
-                  : sel.level == "face" ? MESH_FACE
-                  : sel.level == "edge" ? MESH_EDGE
-                                        : MESH_OBJECT;
-  mesh.faceSel.SetSize(mesh.getNumFaces());
-  mesh.edgeSel.SetSize(3 * mesh.getNumFaces());
-  for (int f = 0; f < mesh.getNumFaces(); ++f) {
-    const DWORD* c = mesh.faces[f].v;
-    bool all = true;
-    for (int k = 0; k < 3; ++k) {
-      const bool a = mesh.vertSel[static_cast<int>(c[k])], b = mesh.vertSel[static_cast<int>(c[(k + 1) % 3])];
-      all = all && a;
-      if (a && b) mesh.edgeSel.Set(3 * f + k);
-    }
-    if (all) mesh.faceSel.Set(f);
-  }
-  if (!sel.soft.empty()) {
-    mesh.setVDataSupport(VDATA_SELECT);
-    for (int v = 0; v < n; ++v) mesh.vertexFloat(VDATA_SELECT)[v] = sel.soft[static_cast<size_t>(v)];
-  }
+// Every string anywhere in a JSON value: the node names a setting or a call may give.
+void CollectStrings(const json& value, std::set<std::string>& out) {
+  if (value.is_string()) out.insert(value.get<std::string>());
+  if (value.is_structured())
+    for (const json& item : value) CollectStrings(item, out);
 }
 
-void SelectPoly(MNMesh& mm, const SelectionDescription& sel) {
-  std::vector<char> on(static_cast<size_t>(mm.VNum()), 0);
-  for (int v : sel.vertices) on[static_cast<size_t>(v)] = 1;
-  for (int v = 0; v < mm.VNum(); ++v) mm.v[v].SetFlag(MN_SEL, on[static_cast<size_t>(v)] != 0);
-  mm.selLevel = sel.level == "vertex" ? MNM_SL_VERTEX
-                : sel.level == "face" ? MNM_SL_FACE
-                : sel.level == "edge" ? MNM_SL_EDGE
-                                      : MNM_SL_OBJECT;
-  for (int f = 0; f < mm.FNum(); ++f) {
-    bool all = true;
-    for (int k = 0; k < mm.f[f].Deg(); ++k) all = all && on[static_cast<size_t>(mm.f[f].vtx[k])];
-    mm.f[f].SetFlag(MN_SEL, all);
+// Whether the target's "cache" option, when given, leaves caching on.
+bool CachedTarget(const TargetDescription& t) {
+  const auto cache = t.options.find("cache");
+  return cache == t.options.end() || !(*cache == false || (cache->is_number() && *cache == 0));
+}
+
+// Nodes the scene names only as cached targets, read from OBJ files as triangle meshes and
+// not animated: what reads them is the modifier caching them. A node the modifier sits on,
+// a node a setting names (a reference object) and a target not cached (read every frame)
+// stay held; so does every node of a scene with raw calls, which may point anything at them.
+std::set<std::string> OnDemandNodes(const SceneDescription& description) {
+  std::set<std::string> targets, held(description.modifierNodes.begin(), description.modifierNodes.end());
+  if (!description.calls.empty()) return {};
+  for (const ParamSetting& p : description.parameters) CollectStrings(p.value, held);
+  for (const ChannelDescription& c : description.channels) {
+    for (const ParamSetting& s : c.settings) CollectStrings(s.value, held);
+    for (const TargetDescription& t : c.targets) {
+      if (t.node.empty()) continue;
+      (CachedTarget(t) ? targets : held).insert(t.node);
+    }
   }
-  for (int e = 0; e < mm.ENum(); ++e) {
-    MNEdge* edge = mm.E(e);
-    edge->SetFlag(MN_SEL, on[static_cast<size_t>(edge->v1)] && on[static_cast<size_t>(edge->v2)]);
-  }
-  if (!sel.soft.empty()) {
-    mm.setVDataSupport(MNM_VDATA_SELECT);
-    for (int v = 0; v < mm.VNum(); ++v) mm.vertexFloat(MNM_VDATA_SELECT)[v] = sel.soft[static_cast<size_t>(v)];
-  }
+  std::set<std::string> onDemand;
+  for (const NodeDescription& n : description.nodes)
+    if (targets.count(n.name) && !held.count(n.name) && !n.mesh && !n.poly && !n.animation) onDemand.insert(n.name);
+  return onDemand;
 }
 
 class Builder {
  public:
-  Builder(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass)
-      : description_(description), archive_(archive), modifierClass_(modifierClass ? modifierClass : LibClassDesc(0)) {}
+  Builder(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass,
+          TargetMeshes targetMeshes)
+      : description_(description),
+        archive_(archive),
+        modifierClass_(modifierClass ? modifierClass : LibClassDesc(0)),
+        onDemand_(targetMeshes == TargetMeshes::kBuiltOnDemand && !archive ? OnDemandNodes(description) : std::set<std::string>()) {}
 
   BuiltScene Run() {
     BuildNodes();
@@ -191,7 +182,9 @@ class Builder {
              "expected one weight per vertex: " + std::to_string(count) + ", not " + std::to_string(n.selection->soft.size()));
     }
     Object* obj = nullptr;
-    if (n.poly) {
+    if (onDemand_.count(n.name)) {
+      obj = new OnDemandMeshObject(n.obj, n.selection, count);
+    } else if (n.poly) {
       PolyObject* poly = CreateEditablePolyObject();
       BuildPolyMesh(data, poly->GetMesh());
       if (n.selection) SelectPoly(poly->GetMesh(), *n.selection);
@@ -225,7 +218,8 @@ class Builder {
       animations_[n.name] = animation;
     }
     vertexCounts_[n.name] = count;
-    topologies_[n.name] = std::move(data);
+    if (std::count(description_.modifierNodes.begin(), description_.modifierNodes.end(), n.name))
+      topologies_[n.name] = std::move(data);
   }
 
   void ApplyModifier() {
@@ -383,6 +377,7 @@ class Builder {
   const SceneDescription& description_;
   const ModifierArchive* archive_;
   ClassDesc* modifierClass_;
+  std::set<std::string> onDemand_;  // nodes whose meshes are built when converted
   BuiltScene built_;
   std::map<std::string, int> vertexCounts_;
   std::map<std::string, PolyMeshData> topologies_;
@@ -401,6 +396,7 @@ kelvane* CreateModifier(ClassDesc& modifierClass) {
   return mod;
 }
 
-BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass) {
-  return Builder(description, archive, modifierClass).Run();
+BuiltScene BuildScene(const SceneDescription& description, const ModifierArchive* archive, ClassDesc* modifierClass,
+                      TargetMeshes targetMeshes) {
+  return Builder(description, archive, modifierClass, targetMeshes).Run();
 }

@@ -1,0 +1,47 @@
+#include "app/scene/on_demand_mesh.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/io/app_error.h"
+#include "app/io/obj_reader.h"
+#include "app/scene/mesh_builder.h"
+#include "app/scene/mesh_selection.h"
+#include "host/tri_object.h"
+
+namespace {
+// The node's mesh as the scene builder makes it for a node it holds; null when the file
+// cannot be read or has another vertex count now.
+std::unique_ptr<TriObject> BuildFromFile(const std::filesystem::path& obj, const std::optional<SelectionDescription>& selection,
+                                         int vertexCount) {
+  std::unique_ptr<TriObject> tri(CreateNewTriObject());
+  try {
+    const PolyMeshData data = ReadObjFile(obj);
+    if (data.NumVerts() != vertexCount) return nullptr;
+    tri->GetMesh() = BuildTriMesh(data);
+  } catch (const AppError&) {
+    return nullptr;  // the host's callers take a failed conversion; no exception reaches them
+  }
+  if (selection) SelectTri(tri->GetMesh(), *selection);
+  return tri;
+}
+}  // namespace
+
+OnDemandMeshObject::OnDemandMeshObject(std::filesystem::path obj, std::optional<SelectionDescription> selection,
+                                       int vertexCount)
+    : obj_(std::move(obj)), selection_(std::move(selection)), vertexCount_(vertexCount) {}
+
+bool OnDemandMeshObject::CanConvertToType(Class_ID obtype) const {
+  return obtype == triObjectClassID || obtype == defObjectClassID || obtype == mapObjectClassID ||
+         obtype == polyObjectClassID;
+}
+
+Object* OnDemandMeshObject::ConvertToType(TimeValue t, Class_ID obtype) {
+  if (!CanConvertToType(obtype)) return nullptr;
+  std::unique_ptr<TriObject> tri = BuildFromFile(obj_, selection_, vertexCount_);
+  if (!tri) return nullptr;
+  for (int c = 0; c < NUM_OBJ_CHANS; ++c) tri->SetChannelValidity(c, ChannelValidity(t, c));
+  Object* converted = tri->ConvertToType(t, obtype);
+  if (converted == tri.get()) return tri.release();
+  return converted;  // a new object of its own; the triangle mesh it came from goes
+}
