@@ -67,8 +67,7 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   }
   // The paint mask covers the whole mesh: it is painted there.
   if (target.paintMaskVertexCount == 0) {
-    target.paintMask.SetCount(ev.WholeMeshCount());
-    target.paintMask.Fill(1.0f);
+    target.paintMask = ev.mod.UnpaintedMask(ev.WholeMeshCount());
     target.paintMaskVertexCount = ev.WholeMeshCount();
   }
   // The count is that of the tables the record holds, the view's entries: a saved stream

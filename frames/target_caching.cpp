@@ -16,7 +16,7 @@ bool NeedsRead(const vLocalMeshData& target) {
 
 // Reads the node into the record; false (record unchanged) on a missing node or a count
 // that differs from vertexCount.
-bool ReadTarget(const kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& target, int vertexCount) {
+bool ReadTarget(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& target, int vertexCount) {
   if (!target.targetNode) {
     Tracer::Always(L"No target node to cache, skipping\n");
     return false;
@@ -29,8 +29,7 @@ bool ReadTarget(const kelvane& mod, TimeValue t, int channelIndex, vLocalMeshDat
     return false;
   }
   if (target.paintMaskVertexCount == 0) {
-    target.paintMask.SetCount(vertexCount);
-    target.paintMask.Fill(1.0f);
+    target.paintMask = mod.UnpaintedMask(vertexCount);
     target.paintMaskVertexCount = vertexCount;
   }
   target.cachedVertexCount = mesh->getNumVerts();

@@ -15,7 +15,7 @@ class SharedTab {
  public:
   SharedTab() = default;
   SharedTab(Tab<T> items) : items_(items.empty() ? nullptr : std::make_shared<Tab<T>>(std::move(items))) {}  // NOLINT
-  SharedTab(std::initializer_list<T> items) : SharedTab(Tab<T>(items)) {}
+  SharedTab(std::initializer_list<T> items) : items_(items.size() ? std::make_shared<Tab<T>>(items) : nullptr) {}
 
   int Count() const { return items_ ? items_->Count() : 0; }
   bool empty() const { return Count() == 0; }
@@ -27,10 +27,13 @@ class SharedTab {
   auto begin() const { return tab().begin(); }
   auto end() const { return tab().end(); }
   bool operator==(const SharedTab& b) const { return tab() == b.tab(); }
+  bool operator==(const Tab<T>& b) const { return tab() == b; }
   // Whether both hold the very same storage (not merely equal entries).
   bool SharesStorageWith(const SharedTab& b) const { return items_ != nullptr && items_ == b.items_; }
 
   T& operator[](int i) { return Own()[i]; }
+  // This owner's own table, for code that writes a whole table in place.
+  Tab<T>& Mutable() { return Own(); }
   void SetCount(int n) { Own().SetCount(n); }
   void ZeroCount() { items_.reset(); }
 

@@ -165,3 +165,13 @@ void* kelvane::GetInterface(unsigned long id) {
 FPMixinInterface* kelvane::GetInterface(Interface_ID id) {
   return Behaviour().interfaceById ? Behaviour().interfaceById(*this, id) : nullptr;
 }
+
+SharedTab<float> kelvane::UnpaintedMask(int n) {
+  if (unpaintedMask_.Count() != n) {
+    Tab<float> ones;
+    ones.SetCount(n);
+    ones.Fill(1.0f);
+    unpaintedMask_ = std::move(ones);
+  }
+  return unpaintedMask_;
+}

@@ -48,6 +48,9 @@ class kelvane : public Modifier {
   int32_t paintingActive = 0;
   TimeValue paintTime = 0;
   Tab<float> paintBuffer;
+  // n values of 1.0: the paint mask of every target not yet painted, one storage for all of
+  // them (painting a mask takes a copy of its own first).
+  SharedTab<float> UnpaintedMask(int n);
   // Blur state: the edge list is present when blurValence is not empty.
   Tab<int32_t> blurValence;
   Tab<BlurEdge> blurEdges;
@@ -59,6 +62,11 @@ class kelvane : public Modifier {
   std::unique_ptr<FPMixinInterface> publishedInterface;
   // The painter canvas, made on first request (paint/).
   std::unique_ptr<IPainterCanvasInterface_V5> paintCanvas;
+
+ private:
+  SharedTab<float> unpaintedMask_;
+
+ public:
 
   // Builds the parameter block from its description (params/) as host reference 0.
   kelvane();

@@ -82,7 +82,7 @@ bool BlurPaintMask(kelvane& mod, INode* inMesh, int whichChannel, int whichtarge
       mesh = &filled;
     }
     if (target->paintMask.Count() >= mesh->VNum()) {
-      BlurMaskOver(mod, *mesh, target->paintMask);
+      BlurMaskOver(mod, *mesh, target->paintMask.Mutable());
       blurred = true;
     }
   }

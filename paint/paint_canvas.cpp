@@ -73,17 +73,17 @@ void KelvanePaintCanvas::ApplySample(INode* node, bool ctrl, bool alt) {
   // A node the painter has no values for is left alone, rather than sizing the mask to 0.
   if (!v || count <= 0) return;
   FitPaintMask(*target, count);
-  if (mod_.paintBuffer.Count() != count) mod_.paintBuffer = target->paintMask;
+  if (mod_.paintBuffer.Count() != count) mod_.paintBuffer = target->paintMask.tab();
   const Tab<int>& hits = mod_.painter->RetrievePointGatherHits(node);
   const BrushBlurSettings s = ReadBrushBlurSettings(mod_, GetCOREInterface()->GetTime());
   if (s.blur == 0 && !alt) {
-    ApplyPlainStroke(target->paintMask, mod_.paintBuffer, v, count, hits, ctrl);
+    ApplyPlainStroke(target->paintMask.Mutable(), mod_.paintBuffer, v, count, hits, ctrl);
     return;
   }
   const MNMesh* topology = Topology(node);
   if (!topology) return;
   if (!ListMatches(mod_, *topology)) BuildBlurEdgeListFromNode(mod_, node);
-  ApplyBlurStroke(mod_, *topology, target->paintMask, mod_.paintBuffer, v, count, hits, s.steps, s.multiplier * 0.1f);
+  ApplyBlurStroke(mod_, *topology, target->paintMask.Mutable(), mod_.paintBuffer, v, count, hits, s.steps, s.multiplier * 0.1f);
 }
 
 bool KelvanePaintCanvas::PaintStroke(const StrokeSample& sample) {

@@ -10,7 +10,7 @@ float Unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 // The mask to colour by, when it has one value per vertex.
 const Tab<float>* FittingMask(const kelvane& mod, int vertexCount) {
   const vLocalMeshData* target = mod.TargetAt(mod.displayChannelIndex, mod.displayTargetIndex);
-  return target && target->paintMask.Count() == vertexCount ? &target->paintMask : nullptr;
+  return target && target->paintMask.Count() == vertexCount ? &target->paintMask.tab() : nullptr;
 }
 
 void ColourByMask(const kelvane& mod, Point3* colours, int vertexCount) {

@@ -34,8 +34,10 @@ Tab<Point3> WorldPoints(INode* node, TimeValue t) {
 
 void FitPaintMask(vLocalMeshData& target, int n) {
   if (target.paintMask.Count() == n) return;
-  target.paintMask.SetCount(n);
-  target.paintMask.Fill(1.0f);
+  target.paintMask.ZeroCount();  // a fresh table of its own, about to be painted
+  Tab<float>& mask = target.paintMask.Mutable();
+  mask.SetCount(n);
+  mask.Fill(1.0f);
   target.paintMaskVertexCount = n;
 }
 
@@ -74,7 +76,7 @@ void BuildPaintNodeData(kelvane& mod, int channel, int target) {
     const Tab<Point3> points = WorldPoints(node, mod.paintTime);
     if (painted) FitPaintMask(*painted, points.Count());
     LoadNodePoints(mod, node, points);
-    if (painted) mod.paintBuffer = painted->paintMask;
+    if (painted) mod.paintBuffer = painted->paintMask.tab();
   }
   painter->UpdateMeshes(true);
   painter->StartPaintSession();
@@ -95,7 +97,7 @@ void RefreshPaintData(kelvane& mod) {
   }
   if (const vLocalMeshData* painted = mod.TargetAt(mod.paintChannelIndex, mod.paintTargetIndex)) {
     const int n = std::min(mod.paintBuffer.Count(), painted->paintMask.Count());
-    for (int k = 0; k < n; ++k) mod.paintBuffer[k] = painted->paintMask[k];
+    for (int k = 0; k < n; ++k) mod.paintBuffer[k] = painted->paintMask.tab()[k];
   }
 }
 

@@ -222,7 +222,7 @@ class MaskColourTest : public DisplayTest {
   void SetUp() override {
     vLocalMeshData* target = s.mod->TargetAt(1, 1);
     target->paintMask.SetCount(9);
-    target->paintMask.Fill(0.75f);
+    target->paintMask.Mutable().Fill(0.75f);
     target->paintMaskVertexCount = 9;
   }
 };

@@ -190,7 +190,7 @@ TEST(ProgressiveKeyTest, FirstWindowKeyBlendsItsPaintTowardTheReference) {
   p.Z();
   for (int i : {0, 1}) {
     p.Target(i).localUsePaint = 1;
-    p.Target(i).paintMask.Fill(0.5f);
+    p.Target(i).paintMask.Mutable().Fill(0.5f);
   }
   // key 0: 0.5; key 1: 0.5 * 2 + 0.5 * 0.5 = 1.25; then a quarter of the way to 4.
   for (float z : p.Z()) EXPECT_NEAR(z, 1.9375f, 1e-5f);

@@ -94,7 +94,7 @@ TEST(ProgressiveMorphTest, PaintMaskBlendsTowardThePreviousKey) {
   vLocalMeshData* last = p.channel->ProgTargs[1];
   p.Z();
   last->localUsePaint = 1;
-  last->paintMask.Fill(0.5f);
+  last->paintMask.Mutable().Fill(0.5f);
   EXPECT_FLOAT_EQ(p.Z(), 1.5f);  // halfway between target 0 and target 1
 }
 
