@@ -13,6 +13,7 @@
 #include "model/kelvane.h"
 #include "paint/paint_canvas.h"
 #include "paint/paint_session.h"
+#include "params/param_description.h"
 #include "params/param_ids.h"
 #include "script/ikelvane_fp.h"
 #include "support/mesh_fixtures.h"
@@ -112,6 +113,31 @@ TEST_F(PaintSessionTest, AnEmptyMaskBecomesAHundredOnesBeforeTheFirstStrokeValue
   expected[44] = 0.75f;
   EXPECT_EQ(Target()->paintMask, expected);
   EXPECT_EQ(Target()->paintMaskVertexCount, 100);
+}
+
+TEST_F(PaintSessionTest, CachedTargetsShareTheirUnpaintedMaskUntilOneIsPainted) {
+  for (const bool blur : {false, true}) {
+    SCOPED_TRACE(blur ? "blur stroke" : "plain stroke");
+    Build(fixtures::MakeTriObject(fixtures::Grid(10, 10)), fixtures::MakeTriObject(fixtures::Grid(10, 10)));
+    Call(kvAddMorphTarget, {FPValue::Node(scene.CreateNode(L"second", fixtures::MakeTriObject(fixtures::Grid(10, 10)))),
+                            FPValue::Int(2)});
+    for (const ParamDef& d : KelvaneParamDescription().params)
+      if (d.isTab) mod->pblock2->SetCount(d.id, 2);
+    for (int c = 0; c < 2; ++c) {
+      mod->pblock2->SetValue(param::EnabledList, 0, 1, c);
+      mod->pblock2->SetValue(param::WeightList, 0, 1.0f, c);
+    }
+    node->EvalWorldState(0);  // caches both targets
+    vLocalMeshData* second = mod->TargetAt(2, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->paintMask, Filled(100, 1.0f));
+    EXPECT_TRUE(Target()->paintMask.SharesStorageWith(second->paintMask));
+    StartPaint();
+    ThePainter().Stroke(Dab({4.5f, 4, 0}, 0.6f, 1.0f, false, blur));
+    EXPECT_LT(Target()->paintMask[44], 1.0f);
+    EXPECT_EQ(second->paintMask, Filled(100, 1.0f));
+    EXPECT_FALSE(Target()->paintMask.SharesStorageWith(second->paintMask));
+  }
 }
 
 TEST_F(PaintSessionTest, PlainStrokesStopAtZeroAndCtrlStrokesAtOne) {
