@@ -33,7 +33,7 @@ struct TriEvaluation {
   // The working mesh: the incoming mesh's positions, which each channel moves so that
   // transforms built on it by later channels see the earlier channels. Its topology and
   // maps are the incoming mesh's, which are only read, so only the positions are copied.
-  // Never written back.
+  // Never written back. Made with the offsets when the first channel runs (accumulating).
   Tab<Point3> workingVerts;
   // A limited view's working mesh for channel transforms: the incoming mesh with the working
   // positions of the listed vertices, made only when some channel rebuilds them.
@@ -51,7 +51,10 @@ struct TriEvaluation {
   BitArray stackSelection;
   bool everyVertexSelected = false;  // all N vertices are in stackSelection
   Tab<float> stackSoft;              // empty when the mesh has no soft selection
-  Tab<Point3> offsets;               // accumulated, expressed in the stack frames
+  // Accumulated, expressed in the stack frames; empty until a channel runs, and then
+  // nothing moves.
+  Tab<Point3> offsets;
+  bool accumulating = false;  // workingVerts and offsets are made
 
   // Stack and channel transforms; a table known to be identity is left empty and never read.
   Tab<Matrix3> stackU, stackV;
