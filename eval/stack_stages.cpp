@@ -130,7 +130,6 @@ StageResult StackTransformStage(TriEvaluation& ev) {
   // The polygon pipeline records the incoming frames for display whatever the switches say;
   // the triangle pipeline only while the frame display is on.
   if (ev.poly || ev.mod.displayTransformsOn == 1) RecordCurrentFrames(ev);
-  if (ev.view.Limited() && ev.anyMorphMode1) ev.fullWorking = mesh;
   ev.trace(L"about to do targets\n");
   return StageResult::kContinue;
 }

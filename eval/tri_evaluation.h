@@ -1,6 +1,7 @@
 #pragma once
 // The working state of one evaluation of the triangle-mesh pipeline, shared by its stages.
 // Everything here lives for one call.
+#include <optional>
 #include <vector>
 
 #include "eval/eval_switches.h"
@@ -36,8 +37,9 @@ struct TriEvaluation {
   // Never written back. Made with the offsets when the first channel runs (accumulating).
   Tab<Point3> workingVerts;
   // A limited view's working mesh for channel transforms: the incoming mesh with the working
-  // positions of the listed vertices, made only when some channel rebuilds them.
-  Mesh fullWorking;
+  // positions of the listed vertices, made by the first channel that rebuilds them (an
+  // evaluation that needs none makes no mesh at all).
+  std::optional<Mesh> fullWorking;
 
   // The reference data of this instance: N, and views of the reference record's tables
   // (positions, selection weights (may be empty), the two transform tables), which the
