@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "host/matrix3.h"
 #include "model/kelvane.h"
@@ -255,6 +256,25 @@ TEST(NoChannelFrameTest, LeavesTheMeshAsItCameAfterAFrameThatMovedIt) {
     if (c.channelOff) s.SetChannelInt(param::EnabledList, 0, 0);
     else ch->ProgTargs[0]->isEnabled = 0;
     EXPECT_EQ(s.Evaluate().verts.vec(), base.verts.vec());
+  }
+}
+
+// The blur reads no offsets that were never made: a thread's first evaluation, with the blur
+// on and its one channel switched off, on the whole mesh and on a limited view.
+TEST(NoChannelFrameTest, BlurOfAFirstFrameWithoutChannelsReadsNothing) {
+  const Mesh base = fixtures::Grid(4, 3);
+  for (const int doVertLimit : {0, 1}) {
+    TestScene s(base);
+    s.AddChannel({s.AddMeshNode(L"t", Sculpt(base, 1.0f))});
+    s.SetChannelInt(param::EnabledList, 0, 0);
+    s.Params().SetValue(param::DoMorphBlur, 0, 1);
+    s.Params().SetValue(param::MorphBlurSteps, 0, 1);
+    s.Params().SetValue(param::MorphBlurMult, 0, 0.5f);
+    s.Params().SetValue(param::DoVertLimit, 0, doVertLimit);
+    s.mod->vertLimitArray = {1, 2, 5, 6};
+    Tab<Point3> out;
+    std::thread([&] { out = s.Evaluate().verts; }).join();  // a thread whose tables are new
+    EXPECT_EQ(out.vec(), base.verts.vec()) << doVertLimit;
   }
 }
 
