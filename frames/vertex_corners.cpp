@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frames/frame_math.h"
+#include "host/parallel.h"
 
 namespace {
 
@@ -18,9 +19,15 @@ bool SameTopology(const CornerCache& c, const Mesh& mesh, int vertexCount, int u
   if (c.faceVerts.size() != 3 * n) return false;
   const Face* faces = mesh.faces.data();
   const DWORD* stored = c.faceVerts.data();
-  for (size_t f = 0; f < n; ++f, stored += 3)
-    if (faces[f].v[0] != stored[0] || faces[f].v[1] != stored[1] || faces[f].v[2] != stored[2]) return false;
-  return true;
+  // Every evaluation compares the whole face list; on one thread that is a serial pass the
+  // size of the mesh in the middle of the frame rebuild.
+  return !ParallelAnyOf(0, static_cast<int>(n), [&](int lo, int hi) {
+    for (int f = lo; f < hi; ++f) {
+      const DWORD* s = stored + 3 * static_cast<size_t>(f);
+      if (faces[f].v[0] != s[0] || faces[f].v[1] != s[1] || faces[f].v[2] != s[2]) return true;
+    }
+    return false;
+  });
 }
 
 // Fills t for slotCount slots from faceCount faces: faceAt(f) is face f, or null when it

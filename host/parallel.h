@@ -6,6 +6,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <atomic>
+
 // Scratch kept between calls in a thread_local must be bound to a reference before the
 // loop: inside a loop body a thread_local name reaches the worker thread's own copy.
 
@@ -34,4 +36,17 @@ void ParallelForEach(int begin, int end, Body&& body) {
   ParallelFor(begin, end, [&body](int lo, int hi) {
     for (int i = lo; i < hi; ++i) body(i);
   });
+}
+
+// True when found(lo, hi) is true for some of the disjoint subranges that together cover
+// [begin, end); found(lo, hi) says whether its subrange holds what is looked for. The
+// answer is an or of the subranges' answers, so it is the same however the range is split;
+// subranges that start after one has answered true may be skipped.
+template <typename Found>
+bool ParallelAnyOf(int begin, int end, Found&& found) {
+  std::atomic<bool> any{false};
+  ParallelFor(begin, end, [&](int lo, int hi) {
+    if (!any.load(std::memory_order_relaxed) && found(lo, hi)) any.store(true, std::memory_order_relaxed);
+  });
+  return any.load(std::memory_order_relaxed);
 }
