@@ -244,10 +244,11 @@ void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v
   }
 }
 
-// The sums of one entry: its corners in face order.
-void BlendSums(const VertexBlend& blend, int e, DPoint3& normal, DPoint3& tangentA, DPoint3& tangentB) {
+// The sums of one entry over its corners from position `from` of its list on, in face
+// order, added to what they hold.
+void BlendSums(const VertexBlend& blend, int e, int from, DPoint3& normal, DPoint3& tangentA, DPoint3& tangentB) {
   const int* list = blend.vc.corners.data();
-  for (int c = blend.vc.start[static_cast<size_t>(e)], end = blend.vc.start[static_cast<size_t>(e) + 1]; c < end; ++c) {
+  for (int c = blend.vc.start[static_cast<size_t>(e)] + from, end = blend.vc.start[static_cast<size_t>(e) + 1]; c < end; ++c) {
     const int L = list[c];
     const BlendFace& b = blend.faces[L / 3];
     if (blend.weighted) normal += b.normal * static_cast<double>(b.angle[L % 3]);
@@ -261,7 +262,7 @@ void BlendSums(const VertexBlend& blend, int e, DPoint3& normal, DPoint3& tangen
 void BlendHostSquaredRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
   for (int e = lo; e < hi; ++e) {
     DPoint3 normal, tangentA, tangentB;
-    BlendSums(blend, e, normal, tangentA, tangentB);
+    BlendSums(blend, e, 0, normal, tangentA, tangentB);
     Matrix3 frame(Normalize(tangentA).ToPoint3(), Normalize(tangentB).ToPoint3(), Normalize(normal).ToPoint3(), Point3(0, 0, 0));
     if (blend.square) frame.Orthogonalize();
     u[e] = Inverse(frame);
@@ -269,21 +270,175 @@ void BlendHostSquaredRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int
   }
 }
 
-// Entries [lo, hi) of the edge blend: the sums entry by entry, the rest block by block.
+// Refilling, the blend runs a block of entries lane by lane over the first this many
+// corners of each; an entry with more (the hub of a fan) goes on one corner at a time from
+// there, so that one such entry does not make its whole block step through its corners.
+constexpr int kLaneCorners = 12;
+
+// Corner `position` of every entry of a block, gathered one array per coordinate. A lane
+// whose entry has fewer corners is inactive: its values are zero and nothing it computes is
+// kept.
+struct CornerBlock {
+  double active[kLaneBlock];  // 1 or 0: doubles, so that the lanes' selects vectorise
+  int corner[kLaneBlock];
+  double normal[3][kLaneBlock];
+  double unit1[3][kLaneBlock];
+  double unit2[3][kLaneBlock];
+  double angle[kLaneBlock];
+  double slot[4][kLaneBlock];  // the weights a1, a2, b2, b1 the corner stores
+};
+
+void GatherCorners(const VertexBlend& blend, int first, int count, int position, CornerBlock& __restrict k) {
+  // The arrays held in locals: the block's stores could otherwise alias them, and every
+  // lane would load them again.
+  const int* __restrict start = blend.vc.start.data() + first;
+  const int* __restrict corners = blend.vc.corners.data();
+  const BlendFace* __restrict faces = blend.faces;
+  const bool weighted = blend.weighted;
+  for (int i = 0; i < count; ++i) {
+    const int c = start[i] + position;
+    const bool active = c < start[i + 1];
+    k.active[i] = active ? 1.0 : 0.0;
+    if (!active) {
+      for (int x = 0; x < 3; ++x) k.normal[x][i] = k.unit1[x][i] = k.unit2[x][i] = 0.0;
+      k.angle[i] = 0.0;
+      continue;
+    }
+    const int L = corners[c];
+    const BlendFace& face = faces[L / 3];
+    k.corner[i] = L;
+    for (int x = 0; x < 3; ++x) k.normal[x][i] = face.normal[x], k.unit1[x][i] = face.unit1[x], k.unit2[x][i] = face.unit2[x];
+    k.angle[i] = weighted ? static_cast<double>(face.angle[L % 3]) : 0.0;
+  }
+}
+
+// BlendEdge of one lane, refilling: the weight is the projection of the edge on the
+// tangent's direction; a zero weight adds nothing.
+inline double BlendEdgeLane(double& tx, double& ty, double& tz, double ex, double ey, double ez) {
+  double dx = tx, dy = ty, dz = tz;
+  UnitLane(dx, dy, dz);
+  const double w = dx * ex + dy * ey + dz * ez;
+  const bool add = w != 0.0;
+  const double sx = tx + ex * w, sy = ty + ey * w, sz = tz + ez * w;
+  tx = add ? sx : tx;
+  ty = add ? sy : ty;
+  tz = add ? sz : tz;
+  return w;
+}
+
+// BlendTangent of one lane, refilling, from the corner's edges e (first) and f (second): a
+// tangent of length 0 starts along the first edge with weight 1.
+inline void BlendTangentLane(double& tx, double& ty, double& tz, double ex, double ey, double ez, double fx, double fy, double fz,
+                             double& firstSlot, double& secondSlot) {
+  const bool fresh = (tx * tx + ty * ty + tz * tz) == 0.0;
+  double bx = tx, by = ty, bz = tz;
+  const double w = BlendEdgeLane(bx, by, bz, ex, ey, ez);
+  tx = fresh ? ex : bx;
+  ty = fresh ? ey : by;
+  tz = fresh ? ez : bz;
+  firstSlot = fresh ? 1.0 : w;
+  secondSlot = BlendEdgeLane(tx, ty, tz, fx, fy, fz);
+}
+
+// The running sums of a block's entries.
+struct LaneSums {
+  double n[3][kLaneBlock], a[3][kLaneBlock], b[3][kLaneBlock];
+};
+
+// One corner of every lane added to the sums `in`, into `out`, each step BlendSums'
+// arithmetic; an inactive lane passes its sums on. The sums go to other arrays than they
+// come from: written back in place, a value that may stay unchanged would become a
+// conditional store, and the loop would not vectorise.
+template <bool kWeighted>
+void BlendCornerLanes(const LaneSums& __restrict in, LaneSums& __restrict out, CornerBlock& __restrict k, int count) {
+  for (int i = 0; i < count; ++i) {
+    const bool active = k.active[i] != 0.0;
+    for (int x = 0; x < 3; ++x) {
+      const double n = k.normal[x][i];
+      const double sum = in.n[x][i] + (kWeighted ? n * k.angle[i] : n);
+      out.n[x][i] = active ? sum : in.n[x][i];
+    }
+    const double e0 = k.unit1[0][i], e1 = k.unit1[1][i], e2 = k.unit1[2][i];
+    const double f0 = k.unit2[0][i], f1 = k.unit2[1][i], f2 = k.unit2[2][i];
+    double ax = in.a[0][i], ay = in.a[1][i], az = in.a[2][i];
+    BlendTangentLane(ax, ay, az, e0, e1, e2, f0, f1, f2, k.slot[0][i], k.slot[1][i]);
+    double bx = in.b[0][i], by = in.b[1][i], bz = in.b[2][i];
+    BlendTangentLane(bx, by, bz, f0, f1, f2, e0, e1, e2, k.slot[2][i], k.slot[3][i]);
+    out.a[0][i] = active ? ax : in.a[0][i];
+    out.a[1][i] = active ? ay : in.a[1][i];
+    out.a[2][i] = active ? az : in.a[2][i];
+    out.b[0][i] = active ? bx : in.b[0][i];
+    out.b[1][i] = active ? by : in.b[1][i];
+    out.b[2][i] = active ? bz : in.b[2][i];
+  }
+}
+
+// The weights the active lanes computed, into their corners' slots.
+void ScatterSlots(const VertexBlend& blend, const CornerBlock& k, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (k.active[i] == 0.0) continue;
+    const int L = k.corner[i];
+    blend.a1[L] = k.slot[0][i];
+    blend.a2[L] = k.slot[1][i];
+    blend.b2[L] = k.slot[2][i];
+    blend.b1[L] = k.slot[3][i];
+  }
+}
+
+// The refilling sums of a block of entries: the first kLaneCorners corners lane by lane,
+// then any further corners entry by entry, each entry's corners in face order either way.
+void RefillSumsOfBlock(const VertexBlend& blend, int first, int count, FinishBlock& sums, CornerBlock& k) {
+  LaneSums lanes[2];
+  for (int x = 0; x < 3; ++x)
+    for (int i = 0; i < count; ++i) lanes[0].n[x][i] = lanes[0].a[x][i] = lanes[0].b[x][i] = 0.0;
+  int positions = 0;
+  for (int i = 0; i < count; ++i) positions = std::max(positions, blend.vc.End(first + i) - blend.vc.Begin(first + i));
+  const int lanePositions = std::min(positions, kLaneCorners);
+  for (int position = 0; position < lanePositions; ++position) {
+    GatherCorners(blend, first, count, position, k);
+    const LaneSums& in = lanes[position & 1];
+    LaneSums& out = lanes[(position + 1) & 1];
+    if (blend.weighted) BlendCornerLanes<true>(in, out, k, count);
+    else BlendCornerLanes<false>(in, out, k, count);
+    ScatterSlots(blend, k, count);
+  }
+  const LaneSums& blended = lanes[lanePositions & 1];
+  for (int x = 0; x < 3; ++x)
+    for (int i = 0; i < count; ++i) sums.n[x][i] = blended.n[x][i], sums.a[x][i] = blended.a[x][i], sums.b[x][i] = blended.b[x][i];
+  if (positions <= kLaneCorners) return;
+  for (int i = 0; i < count; ++i) {
+    DPoint3 normal(sums.n[0][i], sums.n[1][i], sums.n[2][i]);
+    DPoint3 tangentA(sums.a[0][i], sums.a[1][i], sums.a[2][i]);
+    DPoint3 tangentB(sums.b[0][i], sums.b[1][i], sums.b[2][i]);
+    BlendSums(blend, first + i, kLaneCorners, normal, tangentA, tangentB);
+    for (int x = 0; x < 3; ++x) sums.n[x][i] = normal[x], sums.a[x][i] = tangentA[x], sums.b[x][i] = tangentB[x];
+  }
+}
+
+// The sums of a block of entries, entry by entry.
+void BlendSumsOfEntries(const VertexBlend& blend, int first, int count, FinishBlock& sums) {
+  for (int i = 0; i < count; ++i) {
+    DPoint3 normal, tangentA, tangentB;
+    BlendSums(blend, first + i, 0, normal, tangentA, tangentB);
+    for (int x = 0; x < 3; ++x) sums.n[x][i] = normal[x], sums.a[x][i] = tangentA[x], sums.b[x][i] = tangentB[x];
+  }
+}
+
+// Entries [lo, hi) of the edge blend, block by block. Refilling, the sums run lane by lane:
+// each weight is then a projection on a normalised tangent, and the roots and divisions are
+// worth the lanes' gathering. Reusing the weights, each corner is a few additions, and going
+// entry by entry through the faces' records is faster than gathering them into lanes.
 void BlendVertexRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
   if (blend.hostSquare) {
     BlendHostSquaredRange(blend, u, v, lo, hi);
     return;
   }
   FinishBlock k;
+  CornerBlock corner;
   for (int first = lo; first < hi; first += kLaneBlock) {
     const int count = std::min(kLaneBlock, hi - first);
-    for (int i = 0; i < count; ++i) {
-      const int e = first + i;
-      DPoint3 normal, tangentA, tangentB;
-      BlendSums(blend, e, normal, tangentA, tangentB);
-      for (int c = 0; c < 3; ++c) k.n[c][i] = normal[c], k.a[c][i] = tangentA[c], k.b[c][i] = tangentB[c];
-    }
+    if (blend.refill) RefillSumsOfBlock(blend, first, count, k, corner);
+    else BlendSumsOfEntries(blend, first, count, k);
     FinishFrames(k, count, blend.square, u, v, first);
   }
 }

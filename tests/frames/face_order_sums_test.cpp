@@ -4,8 +4,10 @@
 // write that loop out and compare bit for bit, at one thread and at all of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "frames/frame_math.h"
@@ -26,6 +28,29 @@ Mesh JitteredGrid() {
   for (int k = 0; k < m.getNumVerts(); ++k) m.verts[k] += Point3(jitter(rng), jitter(rng), 2.0f * jitter(rng));
   UVVert* uv = m.mapVerts(1);
   for (int k = 0; k < m.getNumMapVerts(1); ++k) uv[k] += Point3(0.01f * jitter(rng), 0.01f * jitter(rng), 0);
+  return m;
+}
+
+// A closed fan of 40 jittered triangles around one hub vertex (more corners than the blend
+// steps through lane by lane), with one vertex no face reaches.
+Mesh JitteredFan() {
+  constexpr int kRim = 40;
+  Mesh m;
+  m.setNumVerts(kRim + 2);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+  m.verts[0] = Point3(0, 0, 1);
+  for (int k = 0; k < kRim; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / kRim;
+    m.verts[1 + k] = Point3(std::cos(a) + jitter(rng), std::sin(a) + jitter(rng), jitter(rng));
+  }
+  m.verts[kRim + 1] = Point3(5, 5, 5);
+  m.setNumFaces(kRim);
+  for (int f = 0; f < kRim; ++f) {
+    m.faces[f].v[0] = 0;
+    m.faces[f].v[1] = static_cast<DWORD>(1 + f);
+    m.faces[f].v[2] = static_cast<DWORD>(1 + (f + 1) % kRim);
+  }
   return m;
 }
 
@@ -124,8 +149,9 @@ TEST_P(FaceOrderSums, MapTangentsAddTheirFacesInFaceOrder) {
 }
 
 TEST_P(FaceOrderSums, WeightedEdgeBlendVisitsTheCornersInFaceOrder) {
-  const Mesh m = JitteredGrid();
+  for (const auto& [name, m] : {std::pair{"grid", JitteredGrid()}, std::pair{"fan", JitteredFan()}})
   for (bool weighted : {false, true}) {
+    SCOPED_TRACE(testing::Message() << name << ", weighted " << weighted);
     Tab<double> a1, a2, b2, b1;
     Tab<Matrix3> u, v;
     WeightedEdgeBlend(m, m.getNumVerts(), {1, weighted ? 1 : 0, 0}, {a1, a2, b2, b1}, u, v);
