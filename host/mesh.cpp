@@ -3,10 +3,28 @@
 #include <algorithm>
 #include <iterator>
 
+#include "host/parallel.h"
+
 Mesh::Mesh() { maps_.SetCount(2); }
 
+namespace {
+
+// An evaluation copies the positions every frame; a table the size of the mesh copied on
+// one thread would be a serial pass in each of them. Tables of equal size keep their storage.
+void CopyPositions(const Tab<Point3>& from, Tab<Point3>& to) {
+  if (to.Count() != from.Count()) {
+    to = from;
+    return;
+  }
+  const Point3* source = from.data();
+  Point3* target = to.data();
+  ParallelFor(0, from.Count(), [&](int lo, int hi) { std::copy(source + lo, source + hi, target + lo); });
+}
+
+}  // namespace
+
 void Mesh::AssignAllButFaces(const Mesh& from) {
-  verts = from.verts;  // tables of equal size keep their storage
+  CopyPositions(from.verts, verts);
   vertSel = from.vertSel;
   faceSel = from.faceSel;
   edgeSel = from.edgeSel;

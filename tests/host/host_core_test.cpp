@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host/bit_array.h"
 #include "host/derived_object.h"
 #include "host/interval.h"
 #include "host/listener.h"
+#include "host/parallel.h"
 #include "host/param_block.h"
 #include "host/scene.h"
 #include "host/script_engine.h"
@@ -247,6 +250,17 @@ TEST(MeshTest, AssignAllButFacesCopiesEveryOtherPart) {
   into.faces[0].smGroup = 3;
   into.AssignAllButFaces(from);
   EXPECT_EQ(into.faces[0].smGroup, 3u);
+}
+
+TEST(MeshTest, AssignAllButFacesCopiesEveryPositionOfALargeMesh) {
+  Mesh from = fixtures::Grid(80, 60);
+  ASSERT_GT(from.getNumVerts(), 2 * kParallelGrain);  // copied in parallel when the counts agree
+  for (int k = 0; k < from.getNumVerts(); ++k) from.verts[k].z = 0.001f * static_cast<float>(k);
+  for (const auto& [nx, ny] : {std::pair{80, 60}, std::pair{80, 59}, std::pair{3, 3}}) {
+    Mesh into = fixtures::Grid(nx, ny);
+    into.AssignAllButFaces(from);
+    EXPECT_EQ(into.verts, from.verts) << nx << " x " << ny;
+  }
 }
 
 TEST(ScriptHostTest, ListenerAndStatementsAreRecordedInOrder) {
