@@ -30,6 +30,7 @@ StageResult RunChannel(TriEvaluation& ev, int cn) {
   const std::vector<vLocalMeshData*> enabled = EnabledTargets(ev, channel);
   ev.trace(L"numProgTargets: %d\n", static_cast<int>(enabled.size()));
   if (enabled.empty() || ChannelInt(ev, param::EnabledList, cn) == 0) return StageResult::kContinue;
+  StartAccumulating(ev);
 
   const ChannelSettings s = ReadChannelSettings(ev, cn);
   const ChannelMap map = MapValuesOf(ev, s);

@@ -12,6 +12,7 @@ namespace {
 struct EvaluationScratch {
   Tab<Point3> workingVerts, offsets;
   Tab<Matrix3> stackU, stackV, channelU, channelV;
+  BitArray stackSelection;
 };
 
 EvaluationScratch& ThreadScratch() {
@@ -26,6 +27,7 @@ void Exchange(TriEvaluation& ev, EvaluationScratch& s) {
   std::swap(ev.stackV, s.stackV);
   std::swap(ev.channelU, s.channelU);
   std::swap(ev.channelV, s.channelV);
+  std::swap(ev.stackSelection, s.stackSelection);
 }
 
 }  // namespace

@@ -51,6 +51,5 @@ void ModifyLimitedTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContex
   }
   ev.view = VertexView(mod.vertLimitArray, incoming.getNumVerts());
   ev.incoming = &incoming;
-  ev.workingVerts = ev.view.Gather(incoming.verts);
   RunStages(ev);
 }

@@ -20,13 +20,12 @@ void ModifyPolyObject(kelvane& mod, PolyObject* obj, TimeValue t, ModContext& mc
   ev.trace(L"Undef is good, or ref cache is good\n");
   ev.trace(L"ModifyPolyObject\n");
   if (!mc.localData) mc.localData = new vLocalMeshData();
-  // The conversion carries the stack transforms; the working mesh is a second copy of its
+  // The conversion carries the stack transforms; the working mesh is a copy of its
   // positions (a second conversion would give the same mesh, whose topology and maps the
   // working mesh only reads).
   const std::unique_ptr<TriObject> stackForm = TriangleForm(obj, t);
   if (!stackForm) return;
   ev.poly = &obj->GetMesh();
   ev.incoming = &stackForm->GetMesh();
-  ev.workingVerts = ev.incoming->verts;
   RunStages(ev);
 }

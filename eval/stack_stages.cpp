@@ -7,6 +7,19 @@
 #include "model/feedback.h"
 #include "params/param_ids.h"
 
+namespace {
+
+// Entries 0 to n - 1 all set; the selection normally has exactly n bits and is tested a
+// word at a time.
+bool EveryEntrySelected(const BitArray& selection, int n) {
+  if (selection.GetSize() == n) return selection.AllSet();
+  for (int k = 0; k < n; ++k)
+    if (!selection[k]) return false;
+  return true;
+}
+
+}  // namespace
+
 void StackSelectionStage(TriEvaluation& ev) {
   ev.trace(L"2\n");
   ev.stackSoft.ZeroCount();
@@ -28,14 +41,22 @@ void StackSelectionStage(TriEvaluation& ev) {
     }
   } else {
     const Mesh& mesh = *ev.incoming;
-    ev.stackSelection = mesh.VertexTempSel();
+    mesh.VertexTempSel(ev.stackSelection);
     if (const float* soft = mesh.vertexFloat(VDATA_SELECT)) {
       ev.stackSoft.SetCount(mesh.getNumVerts());
       for (int i = 0; i < mesh.getNumVerts(); ++i) ev.stackSoft[i] = soft[i];
     }
   }
-  ev.everyVertexSelected = true;
-  for (int k = 0; k < ev.N && ev.everyVertexSelected; ++k) ev.everyVertexSelected = ev.stackSelection[k];
+  ev.everyVertexSelected = EveryEntrySelected(ev.stackSelection, ev.N);
+  ev.offsets.ZeroCount();
+  ev.accumulating = false;
+}
+
+void StartAccumulating(TriEvaluation& ev) {
+  if (ev.accumulating) return;
+  ev.accumulating = true;
+  if (ev.view.Limited()) ev.workingVerts = ev.view.Gather(ev.incoming->verts);
+  else ev.workingVerts = ev.incoming->verts;
   ev.offsets.SetCount(ev.N);
   ev.offsets.Fill(Point3(0, 0, 0));
 }
@@ -109,7 +130,6 @@ StageResult StackTransformStage(TriEvaluation& ev) {
   // The polygon pipeline records the incoming frames for display whatever the switches say;
   // the triangle pipeline only while the frame display is on.
   if (ev.poly || ev.mod.displayTransformsOn == 1) RecordCurrentFrames(ev);
-  if (ev.view.Limited() && ev.anyMorphMode1) ev.fullWorking = mesh;
   ev.trace(L"about to do targets\n");
   return StageResult::kContinue;
 }

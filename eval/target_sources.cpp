@@ -141,10 +141,12 @@ void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
   const SurfaceSettings settings = StackSurfaceSettings(ev, mapChannel);
   if (ev.view.Limited()) {
     // The limited builder reads the faces around the listed vertices: the whole working
-    // mesh, the listed vertices at their working positions.
+    // mesh, the listed vertices at their working positions. The incoming mesh is unchanged
+    // until the write-back, so the first rebuild copies it as it came.
+    if (!ev.fullWorking) ev.fullWorking = *ev.incoming;
     for (int k = 0; k < ev.N; ++k)
-      if (!ev.view.Repeats(k)) ev.fullWorking.verts[ev.view.Vertex(k)] = ev.workingVerts[k];
-    BuildFrames(ev, ev.fullWorking, settings, 0, ev.channelU, ev.channelV);
+      if (!ev.view.Repeats(k)) ev.fullWorking->verts[ev.view.Vertex(k)] = ev.workingVerts[k];
+    BuildFrames(ev, *ev.fullWorking, settings, 0, ev.channelU, ev.channelV);
   } else {
     // The working mesh is the incoming mesh's topology and maps with the working positions:
     // they are lent to the incoming mesh for the build and given back, unchanged.

@@ -1,6 +1,7 @@
 #pragma once
 // The working state of one evaluation of the triangle-mesh pipeline, shared by its stages.
 // Everything here lives for one call.
+#include <optional>
 #include <vector>
 
 #include "eval/eval_switches.h"
@@ -33,11 +34,12 @@ struct TriEvaluation {
   // The working mesh: the incoming mesh's positions, which each channel moves so that
   // transforms built on it by later channels see the earlier channels. Its topology and
   // maps are the incoming mesh's, which are only read, so only the positions are copied.
-  // Never written back.
+  // Never written back. Made with the offsets when the first channel runs (accumulating).
   Tab<Point3> workingVerts;
   // A limited view's working mesh for channel transforms: the incoming mesh with the working
-  // positions of the listed vertices, made only when some channel rebuilds them.
-  Mesh fullWorking;
+  // positions of the listed vertices, made by the first channel that rebuilds them (an
+  // evaluation that needs none makes no mesh at all).
+  std::optional<Mesh> fullWorking;
 
   // The reference data of this instance: N, and views of the reference record's tables
   // (positions, selection weights (may be empty), the two transform tables), which the
@@ -51,7 +53,10 @@ struct TriEvaluation {
   BitArray stackSelection;
   bool everyVertexSelected = false;  // all N vertices are in stackSelection
   Tab<float> stackSoft;              // empty when the mesh has no soft selection
-  Tab<Point3> offsets;               // accumulated, expressed in the stack frames
+  // Accumulated, expressed in the stack frames; empty until a channel runs, and then
+  // nothing moves.
+  Tab<Point3> offsets;
+  bool accumulating = false;  // workingVerts and offsets are made
 
   // Stack and channel transforms; a table known to be identity is left empty and never read.
   Tab<Matrix3> stackU, stackV;

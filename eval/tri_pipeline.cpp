@@ -8,9 +8,8 @@ void ModifyTriObject(kelvane& mod, TriObject* obj, TimeValue t, ModContext& mc) 
   TriEvaluation ev(mod, t, mc, ReadEvalSwitches(*mod.pblock2, t));
   ev.trace(L"ModifyTriObject\n");
   if (!mc.localData) mc.localData = new vLocalMeshData();
-  // A triangle-mesh object converts to itself; the working copy is taken before any change.
+  // A triangle-mesh object converts to itself.
   ev.incoming = &obj->GetMesh();
-  ev.workingVerts = ev.incoming->verts;
   RunStages(ev);
 }
 

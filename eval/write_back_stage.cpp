@@ -33,7 +33,8 @@ void MorphBlurStage(TriEvaluation& ev) {
   ev.trace(L"about to set values\n");
   IParamBlock2& pb = *ev.mod.pblock2;
   ev.morphUVDominance = pb.GetInt(param::MorphUVDominance);
-  if (pb.GetInt(param::DoMorphBlur) == 0) return;
+  // No channel ran: there is nothing to blur, and a blur of zero offsets stays zero.
+  if (pb.GetInt(param::DoMorphBlur) == 0 || !ev.accumulating) return;
   const int steps = pb.GetInt(param::MorphBlurSteps);
   const float multiplier = pb.GetFloat(param::MorphBlurMult);
   Tab<float> component;
@@ -54,16 +55,18 @@ void MorphBlurStage(TriEvaluation& ev) {
 
 namespace {
 
-// The polygon mesh's vertices move; the positions before and after are kept for display.
+// The polygon mesh's vertices move; the positions before and after are kept for display,
+// also where no offset reaches (no channel ran, or a shorter stack table).
 void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   MNMesh& mm = *ev.poly;
   kelvane& m = ev.mod;
   m.positionsBefore.SetCount(ev.N);
   m.positionsAfter.SetCount(ev.N);
-  const int n = std::min({ev.N, mm.VNum(), ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
-  ParallelForEach(0, n, [&](int k) {
+  const int shown = std::min(ev.N, mm.VNum());
+  const int moved = std::min({shown, ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
+  ParallelForEach(0, shown, [&](int k) {
     m.positionsBefore[k] = mm.P(k);
-    const Point3& d = ev.offsets[k];
+    const Point3 d = k < moved ? ev.offsets[k] : Point3(0, 0, 0);
     if (LengthSquared(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
     m.positionsAfter[k] = mm.P(k);
   });

@@ -1,7 +1,9 @@
 #pragma once
 // A fixed-size set of bits, one per vertex (or face). Reads beyond the size are false,
 // writes beyond it are ignored.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class BitArray {
@@ -9,32 +11,52 @@ class BitArray {
   BitArray() = default;
   explicit BitArray(int n) { SetSize(n); }
 
-  int GetSize() const { return static_cast<int>(bits_.size()); }
-  // Resizes; with keep false every bit is cleared, otherwise existing bits are kept.
+  int GetSize() const { return size_; }
+  // Resizes; with keep false every bit is cleared, otherwise existing bits are kept. The
+  // storage is kept for a later size that fits in it.
   void SetSize(int n, bool keep = false) {
-    if (!keep) bits_.clear();
-    bits_.resize(n > 0 ? static_cast<std::size_t>(n) : 0, false);
+    size_ = n > 0 ? n : 0;
+    if (!keep) words_.clear();
+    words_.resize(WordCount(size_), 0);
+    ClearTail();
   }
   void Set(int i) {
-    if (InRange(i)) bits_[static_cast<std::size_t>(i)] = true;
+    if (InRange(i)) words_[Word(i)] |= Bit(i);
   }
   void Set(int i, bool v) {
-    if (InRange(i)) bits_[static_cast<std::size_t>(i)] = v;
+    if (v) Set(i);
+    else Clear(i);
   }
   void Clear(int i) {
-    if (InRange(i)) bits_[static_cast<std::size_t>(i)] = false;
+    if (InRange(i)) words_[Word(i)] &= ~Bit(i);
   }
-  void SetAll() { bits_.assign(bits_.size(), true); }
-  void ClearAll() { bits_.assign(bits_.size(), false); }
-  bool operator[](int i) const { return InRange(i) && bits_[static_cast<std::size_t>(i)]; }
+  void SetAll() {
+    words_.assign(words_.size(), ~std::uint64_t{0});
+    ClearTail();
+  }
+  void ClearAll() { words_.assign(words_.size(), 0); }
+  bool operator[](int i) const { return InRange(i) && (words_[Word(i)] & Bit(i)) != 0; }
   int NumberSet() const {
     int n = 0;
-    for (bool b : bits_) n += b ? 1 : 0;
+    for (std::uint64_t w : words_) n += std::popcount(w);
     return n;
   }
-  bool operator==(const BitArray& o) const { return bits_ == o.bits_; }
+  // Every bit set (true for an empty set); a word at a time.
+  bool AllSet() const { return NumberSet() == size_; }
+  bool operator==(const BitArray& o) const { return size_ == o.size_ && words_ == o.words_; }
 
  private:
-  bool InRange(int i) const { return i >= 0 && i < GetSize(); }
-  std::vector<bool> bits_;
+  static constexpr int kWordBits = 64;
+  static std::size_t WordCount(int n) { return (static_cast<std::size_t>(n) + kWordBits - 1) / kWordBits; }
+  static std::size_t Word(int i) { return static_cast<std::size_t>(i) / kWordBits; }
+  static std::uint64_t Bit(int i) { return std::uint64_t{1} << (i % kWordBits); }
+  bool InRange(int i) const { return i >= 0 && i < size_; }
+  // The bits past the size in the last word stay clear, so whole words can be counted and
+  // compared.
+  void ClearTail() {
+    if (size_ % kWordBits != 0) words_.back() &= Bit(size_) - 1;
+  }
+
+  std::vector<std::uint64_t> words_;
+  int size_ = 0;
 };

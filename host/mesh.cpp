@@ -108,14 +108,22 @@ float* Mesh::vertexFloat(int ch) { return vDataSupport(ch) ? vdata_[ch].data() :
 const float* Mesh::vertexFloat(int ch) const { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
 
 BitArray Mesh::VertexTempSel() const {
-  BitArray sel(verts.Count());
+  BitArray sel;
+  VertexTempSel(sel);
+  return sel;
+}
+
+void Mesh::VertexTempSel(BitArray& sel) const {
   const int nv = verts.Count();
+  sel.SetSize(nv);
   auto mark = [&](DWORD v) {
     if (v < static_cast<DWORD>(nv)) sel.Set(static_cast<int>(v));
   };
   switch (selLevel) {
     case MESH_VERTEX:
-      for (int i = 0; i < nv; ++i) sel.Set(i, vertSel[i]);
+      // vertSel's bits below the vertex count, none beyond its own size.
+      sel = vertSel;
+      sel.SetSize(nv, true);
       break;
     case MESH_FACE:
       for (int f = 0; f < faces.Count(); ++f)
@@ -132,5 +140,4 @@ BitArray Mesh::VertexTempSel() const {
       break;
     default: sel.SetAll(); break;
   }
-  return sel;
 }

@@ -120,6 +120,8 @@ class Mesh {
   // selected vertices at vertex level, the vertices of selected faces or edges at the
   // face and edge levels.
   BitArray VertexTempSel() const;
+  // The same into sel, whose storage is reused when it is large enough.
+  void VertexTempSel(BitArray& sel) const;
 
   // Becomes a copy of `from` except for the faces, which the caller knows to be equal
   // already: a mesh that moves frame after frame copies its positions, not its topology.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "host/matrix3.h"
 #include "model/kelvane.h"
@@ -226,6 +227,54 @@ TEST(MorphBlurTest, BlurSpreadsOffsetsAlongEdgesOnlyWhenItHasWork) {
       EXPECT_EQ(out.verts[4].z, 1.0f);
       EXPECT_EQ(out.verts[1].z, 0.0f);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The offsets of an evaluation stay with it: a later frame in which no channel runs (the
+// channel switched off, or its only target) moves nothing, with or without the blur, on the
+// whole mesh and on a limited view.
+TEST(NoChannelFrameTest, LeavesTheMeshAsItCameAfterAFrameThatMovedIt) {
+  const Mesh base = fixtures::Grid(4, 3);
+  struct Case {
+    bool channelOff;  // otherwise the target is switched off
+    int doBlur, doVertLimit;
+  };
+  for (const Case c : {Case{true, 0, 0}, Case{false, 0, 0}, Case{true, 1, 0}, Case{true, 0, 1}, Case{false, 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << "channelOff " << c.channelOff << " blur " << c.doBlur << " limit " << c.doVertLimit);
+    TestScene s(base);
+    kVaneLocalData* ch = s.AddChannel({s.AddMeshNode(L"t", Sculpt(base, 1.0f))});
+    s.Params().SetValue(param::DoMorphBlur, 0, c.doBlur);
+    s.Params().SetValue(param::MorphBlurSteps, 0, 1);
+    s.Params().SetValue(param::MorphBlurMult, 0, 0.5f);
+    s.Params().SetValue(param::DoVertLimit, 0, c.doVertLimit);
+    s.mod->vertLimitArray = {1, 2, 5, 6};
+    ASSERT_NE(s.Evaluate().verts[5], base.verts[5]);
+    if (c.channelOff) s.SetChannelInt(param::EnabledList, 0, 0);
+    else ch->ProgTargs[0]->isEnabled = 0;
+    EXPECT_EQ(s.Evaluate().verts.vec(), base.verts.vec());
+  }
+}
+
+// The blur reads no offsets that were never made: a thread's first evaluation, with the blur
+// on and its one channel switched off, on the whole mesh and on a limited view.
+TEST(NoChannelFrameTest, BlurOfAFirstFrameWithoutChannelsReadsNothing) {
+  const Mesh base = fixtures::Grid(4, 3);
+  for (const int doVertLimit : {0, 1}) {
+    TestScene s(base);
+    s.AddChannel({s.AddMeshNode(L"t", Sculpt(base, 1.0f))});
+    s.SetChannelInt(param::EnabledList, 0, 0);
+    s.Params().SetValue(param::DoMorphBlur, 0, 1);
+    s.Params().SetValue(param::MorphBlurSteps, 0, 1);
+    s.Params().SetValue(param::MorphBlurMult, 0, 0.5f);
+    s.Params().SetValue(param::DoVertLimit, 0, doVertLimit);
+    s.mod->vertLimitArray = {1, 2, 5, 6};
+    Tab<Point3> out;
+    std::thread([&] { out = s.Evaluate().verts; }).join();  // a thread whose tables are new
+    EXPECT_EQ(out.vec(), base.verts.vec()) << doVertLimit;
   }
 }
 

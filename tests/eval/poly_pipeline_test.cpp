@@ -175,3 +175,25 @@ TEST(PolyPipelineTest, CurrentFramesShownAreTheUDominantStackFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The positions kept for display are the polygon mesh's own in a frame that moves nothing.
+TEST(PolyPipelineTest, PositionsShownWithoutAChannelAreTheMeshsPositions) {
+  const MNMesh base = QuadGrid(3, 3);
+  PolyScene s(base);
+  s.AddTarget(Bulged(base));
+  s.mod->pblock2->SetValue(param::DisplayReferenceTransforms, 0, 1);
+  s.Evaluate();
+  s.mod->pblock2->SetValue(param::EnabledList, 0, 0, 0);
+  const MNMesh& out = s.Evaluate();
+  ASSERT_EQ(s.mod->positionsBefore.Count(), base.VNum());
+  ASSERT_EQ(s.mod->positionsAfter.Count(), base.VNum());
+  for (int k = 0; k < base.VNum(); ++k) {
+    EXPECT_EQ(out.P(k), base.P(k)) << k;
+    EXPECT_EQ(s.mod->positionsBefore[k], base.P(k)) << k;
+    EXPECT_EQ(s.mod->positionsAfter[k], base.P(k)) << k;
+  }
+}
+
+}  // namespace

@@ -252,6 +252,68 @@ TEST(MeshTest, AssignAllButFacesCopiesEveryOtherPart) {
   EXPECT_EQ(into.faces[0].smGroup, 3u);
 }
 
+// Sizes around the 64-bit words: the bits past the size stay clear through every resize,
+// so counts, the all-set test and comparisons see only the bits inside.
+TEST(BitArrayTest, BitsPastTheSizeStayClearAcrossWords) {
+  for (const int n : {1, 2, 63, 64, 65, 128, 130}) {
+    SCOPED_TRACE(n);
+    BitArray b(n);
+    EXPECT_EQ(b.AllSet(), false);
+    b.SetAll();
+    EXPECT_EQ(b.NumberSet(), n);
+    EXPECT_TRUE(b.AllSet());
+    b.Clear(n - 1);
+    EXPECT_FALSE(b.AllSet());
+    EXPECT_EQ(b.NumberSet(), n - 1);
+    b.Set(n - 1, true);
+    b.SetSize(n + 3, true);  // grown: the old bits kept, the new ones clear
+    EXPECT_EQ(b.NumberSet(), n);
+    EXPECT_FALSE(b[n]);
+    b.SetSize(n / 2, true);  // shrunk, then grown back: what was cut off is gone
+    b.SetSize(n, true);
+    EXPECT_EQ(b.NumberSet(), n / 2);
+    EXPECT_FALSE(b[n - 1]);
+    BitArray fresh(n);
+    for (int i = 0; i < n / 2; ++i) fresh.Set(i);
+    EXPECT_EQ(b, fresh);
+    b.SetSize(n);
+    EXPECT_EQ(b.NumberSet(), 0);
+  }
+  EXPECT_TRUE(BitArray().AllSet());
+}
+
+// The selection written into an array that held another, larger selection equals the one
+// made fresh, at every level.
+TEST(MeshTest, VertexTempSelIntoAUsedArrayHoldsOnlyThisSelection) {
+  Mesh m = fixtures::Grid(3, 3);
+  m.vertSel.SetSize(5);  // shorter than the vertex count: the rest unselected
+  m.vertSel.Set(1);
+  m.vertSel.Set(4);
+  m.faceSel.SetSize(m.getNumFaces());
+  m.faceSel.Set(1);
+  m.edgeSel.SetSize(3 * m.getNumFaces());
+  m.edgeSel.Set(3 * 2 + 1);
+  const Face& f1 = m.faces[1];
+  const Face& f2 = m.faces[2];
+  struct Case {
+    int level;
+    std::vector<int> selected;
+  };
+  for (const Case& c : {Case{MESH_OBJECT, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, Case{MESH_VERTEX, {1, 4}},
+                        Case{MESH_FACE, {int(f1.v[0]), int(f1.v[1]), int(f1.v[2])}},
+                        Case{MESH_EDGE, {int(f2.v[1]), int(f2.v[2])}}}) {
+    SCOPED_TRACE(c.level);
+    m.selLevel = c.level;
+    BitArray used(200);
+    used.SetAll();
+    m.VertexTempSel(used);
+    BitArray expected(9);
+    for (int v : c.selected) expected.Set(v);
+    EXPECT_EQ(used, expected);
+    EXPECT_EQ(m.VertexTempSel(), expected);
+  }
+}
+
 TEST(MeshTest, AssignAllButFacesCopiesEveryPositionOfALargeMesh) {
   Mesh from = fixtures::Grid(80, 60);
   ASSERT_GT(from.getNumVerts(), 2 * kParallelGrain);  // copied in parallel when the counts agree
