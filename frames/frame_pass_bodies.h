@@ -118,8 +118,8 @@ inline void UnitInPlace(double (&v)[3][kLaneBlock], int count) {
 }
 
 // What the blend measures of a block of faces, one array per coordinate: the corners
-// gathered, then the measures lane by lane, DFaceEdgesAndNormal, the second normalisation of
-// its edges and CornerAngles operation for operation.
+// gathered, then the measures lane by lane, DFaceEdgesAndNormal and CornerAngles operation
+// for operation.
 struct FaceBlock {
   float p[3][3][kLaneBlock];  // corner, coordinate, face
   double normal[3][kLaneBlock];
@@ -139,8 +139,6 @@ inline void MeasureFaceBlock(FaceBlock& k, bool weighted, int count) {
   UnitInPlace(k.unit1, count);  // ê1
   UnitInPlace(k.unit2, count);  // ê2
   UnitCross(k.unit1, k.unit2, k.normal, count);
-  UnitInPlace(k.unit1, count);  // and once more, as the blend reads them
-  UnitInPlace(k.unit2, count);
   if (!weighted) return;
   for (int i = 0; i < count; ++i) {
     float s01x = k.p[1][0][i] - k.p[0][0][i], s01y = k.p[1][1][i] - k.p[0][1][i], s01z = k.p[1][2][i] - k.p[0][2][i];

@@ -19,8 +19,9 @@ bool FramePassesUseV3();
 // the processor's choice (false). For comparing the two builds.
 void ForceBaselineFramePasses(bool force);
 
-// What the edge blend reads of one face: the normal and the two edges normalised once more
-// (the blend works on normalise(ê1) and normalise(ê2)), all in double, and the corner angles.
+// What the edge blend reads of one face: the normal and the two unit edges ê1 and ê2, all in
+// double, and the corner angles. The edges are unit already and are not normalised again
+// (doing so moved them by a rounding at most and cost two roots and six divisions a face).
 struct BlendFace {
   DPoint3 normal, unit1, unit2;
   float angle[3];  // set only when corner angles were asked for

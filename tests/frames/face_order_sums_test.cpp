@@ -101,7 +101,7 @@ std::vector<Matrix3> SequentialEdgeBlendFrames(const Mesh& m, bool weighted, std
   for (int f = 0; f < m.getNumFaces(); ++f) {
     const Point3 p[3] = {Corner(m, f, 0), Corner(m, f, 1), Corner(m, f, 2)};
     const DFaceFrame frame = DFaceEdgesAndNormal(p);
-    const DPoint3 unit1 = Normalize(frame.e1), unit2 = Normalize(frame.e2);
+    const DPoint3 unit1 = frame.e1, unit2 = frame.e2;
     float angle[3];
     CornerAngles(p, angle);
     for (int c = 0; c < 3; ++c) {
