@@ -36,7 +36,7 @@ SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, Target
     }
     shape.positions = &target.referenceCache;
   }
-  shape.weights = &target.selectionWeights;
+  shape.weights = &target.selectionWeights.tab();
   return SourceResult::kApply;
 }
 
@@ -78,9 +78,11 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
     target.SetReferenceCache(ev.view.Gather(mesh->verts));
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(*mesh, mesh->vertSel)));
+  if (recomputeWeights)
+    target.SetSelectionWeights(
+        RecordSelectionWeights(ev.mod, *mesh, mesh->vertSel, ev.N, [&](Tab<float> w) { return ev.view.Gather(std::move(w)); }));
   target.recacheRequested = 0;
-  shape.weights = &target.selectionWeights;
+  shape.weights = &target.selectionWeights.tab();
   return SourceResult::kApply;
 }
 

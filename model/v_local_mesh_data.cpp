@@ -54,7 +54,7 @@ void ReplaceTable(Tab<T>& field, Tab<T> table) {
 }  // namespace
 
 void vLocalMeshData::SetReferenceCache(Tab<Point3> positions) { ReplaceTable(referenceCache, std::move(positions)); }
-void vLocalMeshData::SetSelectionWeights(Tab<float> weights) { ReplaceTable(selectionWeights, std::move(weights)); }
+void vLocalMeshData::SetSelectionWeights(SharedTab<float> weights) { selectionWeights = std::move(weights); }
 void vLocalMeshData::SetUDominantTransforms(SharedTab<Matrix3> t) { uDominantTransforms = std::move(t); }
 void vLocalMeshData::SetVDominantTransforms(SharedTab<Matrix3> t) { vDominantTransforms = std::move(t); }
 
