@@ -147,13 +147,13 @@ void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
     if (!ev.fullWorking) ev.fullWorking = *ev.incoming;
     for (int k = 0; k < ev.N; ++k)
       if (!ev.view.Repeats(k)) ev.fullWorking->verts[ev.view.Vertex(k)] = ev.workingVerts[k];
-    BuildFrames(ev, *ev.fullWorking, settings, 0, ev.channelU, ev.channelV);
+    BuildFramePair(ev, *ev.fullWorking, settings, ev.channelU, ev.channelV, ev.channelVIsU);
   } else {
     // The working mesh is the incoming mesh's topology and maps with the working positions:
     // they are lent to the incoming mesh for the build and given back, unchanged.
     Mesh& topology = *ev.incoming;
     std::swap(topology.verts, ev.workingVerts);
-    BuildFrames(ev, topology, settings, 0, ev.channelU, ev.channelV);
+    BuildFramePair(ev, topology, settings, ev.channelU, ev.channelV, ev.channelVIsU);
     std::swap(topology.verts, ev.workingVerts);
   }
   ev.channelIsIdentity = false;

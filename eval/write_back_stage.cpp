@@ -83,7 +83,7 @@ void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
 }  // namespace
 
 void WriteBackStage(TriEvaluation& ev) {
-  const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
+  const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.StackV();
   if (ev.poly) {
     WriteBackPoly(ev, stack);
   } else {
