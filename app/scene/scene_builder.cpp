@@ -183,7 +183,9 @@ class Builder {
     }
     Object* obj = nullptr;
     if (onDemand_.count(n.name)) {
-      obj = new OnDemandMeshObject(n.obj, n.selection, count);
+      auto* onDemand = new OnDemandMeshObject(n.obj, n.selection, count);
+      built_.onDemandMeshes.push_back(onDemand);
+      obj = onDemand;
     } else if (n.poly) {
       PolyObject* poly = CreateEditablePolyObject();
       BuildPolyMesh(data, poly->GetMesh());
