@@ -33,13 +33,11 @@ std::unique_ptr<TriObject> BuildFromFile(const std::filesystem::path& obj, const
 }
 }  // namespace
 
-OnDemandMeshObject::OnDemandMeshObject(std::filesystem::path obj, std::optional<SelectionDescription> selection,
-                                       int vertexCount)
+OnDemandMeshObject::OnDemandMeshObject(std::filesystem::path obj, std::optional<SelectionDescription> selection, int vertexCount)
     : obj_(std::move(obj)), selection_(std::move(selection)), vertexCount_(vertexCount) {}
 
 bool OnDemandMeshObject::CanConvertToType(Class_ID obtype) const {
-  return obtype == triObjectClassID || obtype == defObjectClassID || obtype == mapObjectClassID ||
-         obtype == polyObjectClassID;
+  return obtype == triObjectClassID || obtype == defObjectClassID || obtype == mapObjectClassID || obtype == polyObjectClassID;
 }
 
 Object* OnDemandMeshObject::ConvertToType(TimeValue t, Class_ID obtype) {

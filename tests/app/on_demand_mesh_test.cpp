@@ -61,7 +61,8 @@ TEST_F(OnDemandMesh, ConvertingGivesTheMeshAndSelectionTheSceneWouldHold) {
   std::unique_ptr<Object> poly(lazy->ConvertToType(0, polyObjectClassID));
   std::unique_ptr<Object> heldPoly(const_cast<TriObject*>(heldTri)->ConvertToType(0, polyObjectClassID));
   ASSERT_NE(dynamic_cast<PolyObject*>(poly.get()), nullptr);
-  const MNMesh &got = static_cast<PolyObject*>(poly.get())->GetMesh(), &want = static_cast<PolyObject*>(heldPoly.get())->GetMesh();
+  const MNMesh &got = static_cast<PolyObject*>(poly.get())->GetMesh(),
+               &want = static_cast<PolyObject*>(heldPoly.get())->GetMesh();
   ASSERT_EQ(got.VNum(), want.VNum());
   ASSERT_EQ(got.FNum(), want.FNum());
   for (int v = 0; v < got.VNum(); ++v) EXPECT_EQ(got.P(v), want.P(v));
