@@ -66,7 +66,8 @@ class vLocalMeshData : public LocalModData {
   LocalModData* Clone() override { return CloneRecord().release(); }
   std::unique_ptr<vLocalMeshData> CloneRecord() const;
 
-  // Replace one cached table: empty the field, size it, copy entry by entry.
+  // The cached positions become the given table itself (a caller's copy moves in, so the old
+  // and new tables are the only two ever held at once).
   void SetReferenceCache(Tab<Point3> positions);
   // The weights take the given storage as it is, shared with whoever else holds it.
   void SetSelectionWeights(SharedTab<float> weights);
