@@ -216,18 +216,18 @@ inline void InvertFrames(FinishBlock& k, int count) {
 
 // Entries [first, first + count) of both tables from the block's sums.
 void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v, int first) {
-  float n[3][kLaneBlock], a[3][kLaneBlock], b[3][kLaneBlock];
-  NarrowUnit(k.a, a, count);
+  float n[3][kLaneBlock], b[3][kLaneBlock];
   NarrowUnit(k.b, b, count);
   NarrowUnit(k.n, n, count);
-  if (square) {  // BuildTangentFrame(n, b): rows (n x (n x (n x b)), n x (n x b), n), each normalised
+  if (square) {  // BuildTangentFrame(n, b): rows (n x (n x (n x b)), n x (n x b), n), each normalised; a is not read
     float across[3][kLaneBlock];
     UnitCross(n, b, across, count);
     UnitCross(n, across, k.row[1], count);
     UnitCross(n, k.row[1], k.row[0], count);
   } else {
+    NarrowUnit(k.a, k.row[0], count);
     for (int c = 0; c < 3; ++c)
-      for (int i = 0; i < count; ++i) k.row[0][c][i] = a[c][i], k.row[1][c][i] = b[c][i];
+      for (int i = 0; i < count; ++i) k.row[1][c][i] = b[c][i];
   }
   for (int c = 0; c < 3; ++c)
     for (int i = 0; i < count; ++i) k.row[2][c][i] = n[c][i];
