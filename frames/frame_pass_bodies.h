@@ -427,11 +427,55 @@ void RefillSumsOfBlock(const BlendWithFaces& blend, int first, int count, Finish
   }
 }
 
-// The sums of a block of entries, entry by entry.
+// A vector x, y, z, 0 in one register of four doubles (two of two on the baseline
+// processor): each coordinate's sum and product rounds as the scalar one does.
+typedef double XYZ0 __attribute__((vector_size(32)));
+
+// Passed by reference only: as a value it would pass differently in the two builds.
+inline void LoadXYZ0(const DPoint3& p, XYZ0& v) { v = XYZ0{p.x, p.y, p.z, 0.0}; }
+
+// BlendTangent reusing the weights, on XYZ0 vectors.
+inline void ReuseTangent(XYZ0& tangent, const XYZ0& first, const XYZ0& second, double& firstSlot, double secondSlot) {
+  const double lengthSquared = tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2];
+  if (lengthSquared == 0.0) {
+    tangent = first;
+    firstSlot = 1.0;
+  } else if (firstSlot != 0.0) {
+    tangent += first * firstSlot;
+  }
+  if (secondSlot != 0.0) tangent += second * secondSlot;
+}
+
+// BlendSums of a whole entry reusing the weights: the same steps with each vector in one
+// register.
+void ReuseSums(const BlendWithFaces& blend, int e, DPoint3& normalSum, DPoint3& tangentASum, DPoint3& tangentBSum) {
+  const int* list = blend.vc.corners.data();
+  const BlendFace* faces = blend.faces;
+  const int faceMask = blend.faceMask;
+  const bool weighted = blend.weighted;
+  XYZ0 normal = {}, tangentA = {}, tangentB = {};
+  for (int c = blend.vc.Begin(e), end = blend.vc.End(e); c < end; ++c) {
+    const int L = list[c];
+    const BlendFace& b = faces[(L / 3) & faceMask];
+    XYZ0 unit1, unit2, faceNormal;
+    LoadXYZ0(b.unit1, unit1);
+    LoadXYZ0(b.unit2, unit2);
+    LoadXYZ0(b.normal, faceNormal);
+    if (weighted) normal += faceNormal * static_cast<double>(b.angle[L % 3]);
+    else normal += faceNormal;
+    ReuseTangent(tangentA, unit1, unit2, blend.a1[L], blend.a2[L]);
+    ReuseTangent(tangentB, unit2, unit1, blend.b2[L], blend.b1[L]);
+  }
+  normalSum = DPoint3(normal[0], normal[1], normal[2]);
+  tangentASum = DPoint3(tangentA[0], tangentA[1], tangentA[2]);
+  tangentBSum = DPoint3(tangentB[0], tangentB[1], tangentB[2]);
+}
+
+// The sums of a block of entries, entry by entry, reusing the weights.
 void BlendSumsOfEntries(const BlendWithFaces& blend, int first, int count, FinishBlock& sums) {
   for (int i = 0; i < count; ++i) {
     DPoint3 normal, tangentA, tangentB;
-    BlendSums(blend, first + i, 0, normal, tangentA, tangentB);
+    ReuseSums(blend, first + i, normal, tangentA, tangentB);
     for (int x = 0; x < 3; ++x) sums.n[x][i] = normal[x], sums.a[x][i] = tangentA[x], sums.b[x][i] = tangentB[x];
   }
 }
