@@ -120,3 +120,9 @@ void ApplyObjectSpacePasses(std::span<const SingleTargetOffset> passes, int lo, 
     lo = ApplyObjectSpacePassesAvx2(passes.data(), static_cast<int>(passes.size()), lo, hi, offsets, working);
   if (lo < hi) ApplyBlocks(passes, lo, hi, offsets, working);
 }
+
+void AddMovingOffsets(const Point3* offsets, int lo, int hi, Point3* points) {
+  if (ObjectSpacePassesUseAvx2()) lo = AddMovingOffsetsAvx2(offsets, lo, hi, points);
+  for (int k = lo; k < hi; ++k)
+    if (LengthSquared(offsets[k]) != 0.0f) points[k] += offsets[k];
+}

@@ -16,6 +16,11 @@ inline bool IsObjectSpacePass(const SingleTargetOffset& pass) { return pass.morp
 // the working mesh is not kept.
 void ApplyObjectSpacePasses(std::span<const SingleTargetOffset> passes, int lo, int hi, Point3* offsets, Point3* working);
 
+// points[k] += offsets[k] for the entries k of [lo, hi) whose offset is not zero: the
+// write-back of offsets that identity stack tables leave in object space. Both builds give
+// the same bytes.
+void AddMovingOffsets(const Point3* offsets, int lo, int hi, Point3* points);
+
 // True when the passes run their AVX2 build.
 bool ObjectSpacePassesUseAvx2();
 // Forces the baseline build even on a processor with AVX2 (true), or returns to the

@@ -93,6 +93,20 @@ int ApplyGroups(const SingleTargetOffset* passes, int count, int lo, int hi, Poi
 
 }  // namespace
 
+int AddMovingOffsetsAvx2(const Point3* offsets, int lo, int hi, Point3* points) {
+  const __m256 zero = _mm256_setzero_ps();
+  int k = lo;
+  for (; hi - k >= kLanes; k += kLanes) {
+    const Lanes d = LoadPoints(offsets + k);
+    const __m256 lengthSquared =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(d.x, d.x), _mm256_mul_ps(d.y, d.y)), _mm256_mul_ps(d.z, d.z));
+    Lanes p = LoadPoints(points + k);
+    AddWhere(_mm256_cmp_ps(lengthSquared, zero, _CMP_NEQ_UQ), p, d.x, d.y, d.z);
+    StorePoints(points + k, p);
+  }
+  return k;
+}
+
 int ApplyObjectSpacePassesAvx2(const SingleTargetOffset* passes, int count, int lo, int hi, Point3* offsets, Point3* working) {
   if (count == 0) return hi;
   if (working) return ApplyGroups<true>(passes, count, lo, hi, offsets, working);
@@ -113,4 +127,5 @@ bool ProcessorHasAvx2() {
 
 #ifndef KELVANE_OBJECT_SPACE_AVX2
 int ApplyObjectSpacePassesAvx2(const SingleTargetOffset*, int, int lo, int, Point3*, Point3*) { return lo; }
+int AddMovingOffsetsAvx2(const Point3*, int lo, int, Point3*) { return lo; }
 #endif

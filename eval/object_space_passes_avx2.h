@@ -10,3 +10,7 @@ bool ProcessorHasAvx2();
 // arrays only: no template shared with the baseline build is instantiated with AVX2. Call
 // only when ProcessorHasAvx2().
 int ApplyObjectSpacePassesAvx2(const SingleTargetOffset* passes, int count, int lo, int hi, Point3* offsets, Point3* working);
+
+// AddMovingOffsets over the whole groups of eight entries from lo on; returns the first entry
+// it left. Call only when ProcessorHasAvx2().
+int AddMovingOffsetsAvx2(const Point3* offsets, int lo, int hi, Point3* points);
