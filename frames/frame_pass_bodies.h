@@ -402,7 +402,8 @@ void RefillSumsOfBlock(const VertexBlend& blend, int first, int count, FinishBlo
   }
   const LaneSums& blended = lanes[lanePositions & 1];
   for (int x = 0; x < 3; ++x)
-    for (int i = 0; i < count; ++i) sums.n[x][i] = blended.n[x][i], sums.a[x][i] = blended.a[x][i], sums.b[x][i] = blended.b[x][i];
+    for (int i = 0; i < count; ++i)
+      sums.n[x][i] = blended.n[x][i], sums.a[x][i] = blended.a[x][i], sums.b[x][i] = blended.b[x][i];
   if (positions <= kLaneCorners) return;
   for (int i = 0; i < count; ++i) {
     DPoint3 normal(sums.n[0][i], sums.n[1][i], sums.n[2][i]);

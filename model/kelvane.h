@@ -67,7 +67,6 @@ class kelvane : public Modifier {
   SharedTab<float> unpaintedMask_;
 
  public:
-
   // Builds the parameter block from its description (params/) as host reference 0.
   kelvane();
   ~kelvane() override;

@@ -40,7 +40,7 @@ class vLocalMeshData : public LocalModData {
   Tab<int32_t> upEdgeVertex;
   Tab<int32_t> upEdgeNeighbour;
   Tab<float> selectionWeights;
-  SharedTab<float> paintMask;  // until painted, the storage the modifier's other unpainted targets hold
+  SharedTab<float> paintMask;    // until painted, the storage the modifier's other unpainted targets hold
   std::FILE* pc2File = nullptr;  // open only during one evaluation
   WStr pc2FileName;
   int32_t usePC2 = 0;

@@ -15,6 +15,7 @@
 #include "app/preview/preview_recorder.h"
 #include "app/scene/modifier_archive.h"
 #include "app/scene/object_points.h"
+#include "app/scene/on_demand_mesh.h"
 #include "app/scene/pc2_animation.h"
 #include "host/listener.h"
 #include "host/script_engine.h"
@@ -27,6 +28,14 @@ void CheckFinite(const std::vector<Point3>& points, const std::string& node, int
     if (!IsFinite(points[v]))
       throw AppError("the result of '" + node + "' at frame " + std::to_string(frame) + " is not finite at vertex " +
                      std::to_string(v));
+}
+// A file the scene reads during the bake (an animation's samples, a target's mesh when the
+// modifier caches it) that failed fails the bake: the stack itself carried on without it.
+void CheckFileReads(const BuiltScene& built) {
+  for (const PC2Animation* animation : built.animations)
+    if (animation->ReadError()) throw AppError(*animation->ReadError());
+  for (const OnDemandMeshObject* mesh : built.onDemandMeshes)
+    if (mesh->ReadError()) throw AppError(*mesh->ReadError());
 }
 // Output folders are made on demand, like the files in them.
 void CreateOutputFolders(const BakeOptions& options) {
@@ -111,8 +120,7 @@ BakeResult RunBake(BuiltScene& built, const BakeOptions& options) {
       const ObjectState& os = m.node->EvalWorldState(t);
       const bool got = GetObjectPoints(os.obj, points);
       evaluationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      for (const PC2Animation* animation : built.animations)
-        if (animation->ReadError()) throw AppError(*animation->ReadError());
+      CheckFileReads(built);
       if (!got || static_cast<int>(points.size()) != counts[n])
         throw AppError("the stack of '" + m.name + "' did not produce a mesh with " + std::to_string(counts[n]) +
                        " vertices at frame " + std::to_string(frame));

@@ -42,6 +42,7 @@ struct BakeResult {
   std::vector<std::filesystem::path> written;
 };
 
-// Throws AppError for a frame range it cannot step, a result that is not finite, an output
+// Throws AppError for a frame range it cannot step, a result that is not finite, a file the
+// scene read during the bake that failed (an animation's sample, a target's mesh), an output
 // that names an input or another output, or one that cannot be written.
 BakeResult RunBake(BuiltScene& built, const BakeOptions& options);

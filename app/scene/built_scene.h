@@ -14,6 +14,7 @@
 #include "host/scene.h"
 #include "model/kelvane.h"
 
+class OnDemandMeshObject;
 class PC2Animation;
 
 struct ModifiedNode {
@@ -38,6 +39,8 @@ struct BuiltScene {
   std::vector<std::string> warnings;            // "WHERE: WHAT" about settings of the scene, in order
   ReferencePose referencePose;                  // where the reference is cached from
   int sceneStartFrame = 0;  // the scene's first frame: its "frames", else the earliest animation's first, else 0
+  // Target meshes left in their files (a bake's), owned by the scene.
+  std::vector<const OnDemandMeshObject*> onDemandMeshes;
 
   // The modifier context of the modifier on a node's stack, or nullptr.
   ModContext* ContextOf(INode* node) const;

@@ -15,8 +15,8 @@
 #include "app/scene/mesh_placement.h"
 #include "app/scene/mesh_selection.h"
 #include "app/scene/nearest_names.h"
-#include "app/scene/on_demand_mesh.h"
 #include "app/scene/object_points.h"
+#include "app/scene/on_demand_mesh.h"
 #include "app/scene/pc2_animation.h"
 #include "app/scene/unread_settings.h"
 #include "host/poly_object.h"
@@ -106,7 +106,8 @@ class Builder {
       : description_(description),
         archive_(archive),
         modifierClass_(modifierClass ? modifierClass : LibClassDesc(0)),
-        onDemand_(targetMeshes == TargetMeshes::kBuiltOnDemand && !archive ? OnDemandNodes(description) : std::set<std::string>()) {}
+        onDemand_(targetMeshes == TargetMeshes::kBuiltOnDemand && !archive ? OnDemandNodes(description)
+                                                                           : std::set<std::string>()) {}
 
   BuiltScene Run() {
     BuildNodes();
@@ -183,7 +184,9 @@ class Builder {
     }
     Object* obj = nullptr;
     if (onDemand_.count(n.name)) {
-      obj = new OnDemandMeshObject(n.obj, n.selection, count);
+      auto* onDemand = new OnDemandMeshObject(n.obj, n.selection, count);
+      built_.onDemandMeshes.push_back(onDemand);
+      obj = onDemand;
     } else if (n.poly) {
       PolyObject* poly = CreateEditablePolyObject();
       BuildPolyMesh(data, poly->GetMesh());

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/bake/bake_runner.h"
+#include "app/io/app_error.h"
 #include "app/scene/on_demand_mesh.h"
 #include "app/scene/scene_builder.h"
 #include "app/scene/scene_description.h"
@@ -59,7 +61,8 @@ TEST_F(OnDemandMesh, ConvertingGivesTheMeshAndSelectionTheSceneWouldHold) {
   std::unique_ptr<Object> poly(lazy->ConvertToType(0, polyObjectClassID));
   std::unique_ptr<Object> heldPoly(const_cast<TriObject*>(heldTri)->ConvertToType(0, polyObjectClassID));
   ASSERT_NE(dynamic_cast<PolyObject*>(poly.get()), nullptr);
-  const MNMesh &got = static_cast<PolyObject*>(poly.get())->GetMesh(), &want = static_cast<PolyObject*>(heldPoly.get())->GetMesh();
+  const MNMesh &got = static_cast<PolyObject*>(poly.get())->GetMesh(),
+               &want = static_cast<PolyObject*>(heldPoly.get())->GetMesh();
   ASSERT_EQ(got.VNum(), want.VNum());
   ASSERT_EQ(got.FNum(), want.FNum());
   for (int v = 0; v < got.VNum(); ++v) EXPECT_EQ(got.P(v), want.P(v));
@@ -96,16 +99,61 @@ TEST_F(OnDemandMesh, OnlyNodesNamedAsCachedTargetsAreLeftInTheirFiles) {
   }
 }
 
-TEST_F(OnDemandMesh, AFileThatNoLongerFitsConvertsToNothing) {
-  OnDemandMeshObject gone(Path("missing.obj"), std::nullopt, 12), other(Path("grid.obj"), std::nullopt, 13);
+TEST_F(OnDemandMesh, AFileThatNoLongerFitsConvertsToNothingAndSaysWhy) {
   WriteText("broken.obj", "v 0 0\n");
-  OnDemandMeshObject broken(Path("broken.obj"), std::nullopt, 1);
-  for (OnDemandMeshObject* object : {&gone, &other, &broken}) EXPECT_EQ(object->ConvertToType(0, triObjectClassID), nullptr);
+  const struct {
+    const char* obj;
+    int vertexCount;
+    const char* error;
+  } cases[] = {{"missing.obj", 12, "cannot read "},
+               {"grid.obj", 13, "grid.obj: 12 vertices now, not 13 as when the scene was read"},
+               {"broken.obj", 1, "broken.obj"}};
+  for (const auto& c : cases) {
+    OnDemandMeshObject object(Path(c.obj), std::nullopt, c.vertexCount);
+    std::unique_ptr<Object> clone(object.CloneObject());
+    EXPECT_EQ(clone->ConvertToType(0, triObjectClassID), nullptr) << c.obj;
+    ASSERT_TRUE(object.ReadError()) << c.obj << ": a clone's failure is the original's";
+    EXPECT_NE(object.ReadError()->find(c.error), std::string::npos) << *object.ReadError();
+  }
   OnDemandMeshObject fits(Path("grid.obj"), std::nullopt, 12);
   EXPECT_EQ(fits.ConvertToType(0, patchObjectClassID), nullptr);
   std::unique_ptr<Object> tri(fits.ConvertToType(0, triObjectClassID));
   ASSERT_NE(tri, nullptr);
   EXPECT_EQ(tri->NumPoints(), 12);
+  EXPECT_FALSE(fits.ReadError());
+}
+
+// The modifier leaves out a target that does not convert; a bake must not pass that off as
+// its result when the file went away or changed after the scene was read.
+TEST_F(OnDemandMesh, ABakeFailsWhenATargetFileChangedSinceTheSceneWasRead) {
+  const json scene = {{"nodes", json::array({Node("grid", "grid.obj"), Node("a", "a.obj")})},
+                      {"modifier", {{"nodes", {"grid"}}}},
+                      {"channels", json::array({Target("a")})}};
+  const struct {
+    const char* change;
+    int sideNow;  // the grid's side the file holds now; 0 when the file is gone
+    const char* error;
+  } cases[] = {{"removed", 0, "cannot read "},
+               {"re-exported with fewer vertices", 3, "a.obj: 9 vertices now, not 12 as when the scene was read"}};
+  for (const auto& c : cases) {
+    const PolyMeshData grid = GridMesh(4, 3);
+    WriteObj("a.obj", grid, grid.positions);
+    BuiltScene built = Build(scene, TargetMeshes::kBuiltOnDemand);
+    std::filesystem::remove(Path("a.obj"));
+    if (c.sideNow > 0) {
+      const PolyMeshData now = GridMesh(c.sideNow, c.sideNow);
+      WriteObj("a.obj", now, now.positions);
+    }
+    BakeOptions options;
+    options.pc2 = Path("out.pc2");
+    try {
+      RunBake(built, options);
+      ADD_FAILURE() << c.change << ": the bake went on without the target";
+    } catch (const AppError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.change << ": " << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("out.pc2"))) << c.change;
+  }
 }
 
 }  // namespace

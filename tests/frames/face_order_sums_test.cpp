@@ -150,20 +150,20 @@ TEST_P(FaceOrderSums, MapTangentsAddTheirFacesInFaceOrder) {
 
 TEST_P(FaceOrderSums, WeightedEdgeBlendVisitsTheCornersInFaceOrder) {
   for (const auto& [name, m] : {std::pair{"grid", JitteredGrid()}, std::pair{"fan", JitteredFan()}})
-  for (bool weighted : {false, true}) {
-    SCOPED_TRACE(testing::Message() << name << ", weighted " << weighted);
-    Tab<double> a1, a2, b2, b1;
-    Tab<Matrix3> u, v;
-    WeightedEdgeBlend(m, m.getNumVerts(), {1, weighted ? 1 : 0, 0}, {a1, a2, b2, b1}, u, v);
-    std::vector<double> slots;
-    const std::vector<Matrix3> expected = SequentialEdgeBlendFrames(m, weighted, slots);
-    ASSERT_EQ(u.Count(), m.getNumVerts());
-    EXPECT_EQ(std::memcmp(u.data(), expected.data(), expected.size() * sizeof(Matrix3)), 0) << "weighted " << weighted;
-    std::vector<double> stored;
-    for (const Tab<double>* table : {&a1, &a2, &b2, &b1})
-      stored.insert(stored.end(), table->data(), table->data() + table->Count());
-    EXPECT_TRUE(stored == slots) << "weighted " << weighted;
-  }
+    for (bool weighted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << ", weighted " << weighted);
+      Tab<double> a1, a2, b2, b1;
+      Tab<Matrix3> u, v;
+      WeightedEdgeBlend(m, m.getNumVerts(), {1, weighted ? 1 : 0, 0}, {a1, a2, b2, b1}, u, v);
+      std::vector<double> slots;
+      const std::vector<Matrix3> expected = SequentialEdgeBlendFrames(m, weighted, slots);
+      ASSERT_EQ(u.Count(), m.getNumVerts());
+      EXPECT_EQ(std::memcmp(u.data(), expected.data(), expected.size() * sizeof(Matrix3)), 0) << "weighted " << weighted;
+      std::vector<double> stored;
+      for (const Tab<double>* table : {&a1, &a2, &b2, &b1})
+        stored.insert(stored.end(), table->data(), table->data() + table->Count());
+      EXPECT_TRUE(stored == slots) << "weighted " << weighted;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FaceOrderSums, ::testing::Values(1, 0),

@@ -299,9 +299,9 @@ TEST(MeshTest, VertexTempSelIntoAUsedArrayHoldsOnlyThisSelection) {
     int level;
     std::vector<int> selected;
   };
-  for (const Case& c : {Case{MESH_OBJECT, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, Case{MESH_VERTEX, {1, 4}},
-                        Case{MESH_FACE, {int(f1.v[0]), int(f1.v[1]), int(f1.v[2])}},
-                        Case{MESH_EDGE, {int(f2.v[1]), int(f2.v[2])}}}) {
+  for (const Case& c :
+       {Case{MESH_OBJECT, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, Case{MESH_VERTEX, {1, 4}},
+        Case{MESH_FACE, {int(f1.v[0]), int(f1.v[1]), int(f1.v[2])}}, Case{MESH_EDGE, {int(f2.v[1]), int(f2.v[2])}}}) {
     SCOPED_TRACE(c.level);
     m.selLevel = c.level;
     BitArray used(200);

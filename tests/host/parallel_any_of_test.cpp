@@ -22,14 +22,14 @@ TEST_P(ParallelAnyOfTest, FindsAMarkAnywhereInTheRange) {
     bool found;
   };
   const Case cases[] = {
-      {0, 0, {}, false},                     // empty
-      {0, n, {}, false},                     // nothing marked
-      {0, n, {0}, true},                     // first index
-      {0, n, {n - 1}, true},                 // last index, in the last subrange
-      {0, n, {n / 2}, true},                 // the middle
-      {0, n, {3, n - 2}, true},              // more than one
-      {0, 100, {99}, true},                  // a range too short to split
-      {100, n, {99}, false},                 // a mark just before the range
+      {0, 0, {}, false},                        // empty
+      {0, n, {}, false},                        // nothing marked
+      {0, n, {0}, true},                        // first index
+      {0, n, {n - 1}, true},                    // last index, in the last subrange
+      {0, n, {n / 2}, true},                    // the middle
+      {0, n, {3, n - 2}, true},                 // more than one
+      {0, 100, {99}, true},                     // a range too short to split
+      {100, n, {99}, false},                    // a mark just before the range
       {kParallelGrain, n - 1, {n - 1}, false},  // a mark just past its end
   };
   for (const Case& c : cases) {

@@ -119,8 +119,8 @@ TEST_F(PaintSessionTest, CachedTargetsShareTheirUnpaintedMaskUntilOneIsPainted) 
   for (const bool blur : {false, true}) {
     SCOPED_TRACE(blur ? "blur stroke" : "plain stroke");
     Build(fixtures::MakeTriObject(fixtures::Grid(10, 10)), fixtures::MakeTriObject(fixtures::Grid(10, 10)));
-    Call(kvAddMorphTarget, {FPValue::Node(scene.CreateNode(L"second", fixtures::MakeTriObject(fixtures::Grid(10, 10)))),
-                            FPValue::Int(2)});
+    Call(kvAddMorphTarget,
+         {FPValue::Node(scene.CreateNode(L"second", fixtures::MakeTriObject(fixtures::Grid(10, 10)))), FPValue::Int(2)});
     for (const ParamDef& d : KelvaneParamDescription().params)
       if (d.isTab) mod->pblock2->SetCount(d.id, 2);
     for (int c = 0; c < 2; ++c) {
