@@ -153,9 +153,12 @@ inline void MeasureFaceBlock(FaceBlock& k, bool weighted, int count) {
   }
 }
 
-// Blend faces [lo, hi) that take part, block by block.
-void BlendFaceRange(const Mesh& mesh, const uint8_t* faceUsed, const int32_t* faceIndex, bool weighted, BlendFace* faces, int lo,
-                    int hi) {
+// Blend faces [lo, hi) that take part, block by block, face f into faces[f & mask].
+void BlendFaceRange(const FaceSource& source, BlendFace* faces, int mask, int lo, int hi) {
+  const Mesh& mesh = source.mesh;
+  const uint8_t* faceUsed = source.faceUsed;
+  const int32_t* faceIndex = source.faceIndex;
+  const bool weighted = source.weighted;
   FaceBlock k;
   for (int first = lo; first < hi; first += kLaneBlock) {
     const int count = std::min(kLaneBlock, hi - first);
@@ -170,7 +173,7 @@ void BlendFaceRange(const Mesh& mesh, const uint8_t* faceUsed, const int32_t* fa
     for (int i = 0; i < count; ++i) {
       const int f = first + i;
       if (!faceUsed[f]) continue;
-      BlendFace& b = faces[f];
+      BlendFace& b = faces[f & mask];
       b.normal = DPoint3(k.normal[0][i], k.normal[1][i], k.normal[2][i]);
       b.unit1 = DPoint3(k.unit1[0][i], k.unit1[1][i], k.unit1[2][i]);
       b.unit2 = DPoint3(k.unit2[0][i], k.unit2[1][i], k.unit2[2][i]);
@@ -213,18 +216,18 @@ inline void InvertFrames(FinishBlock& k, int count) {
 
 // Entries [first, first + count) of both tables from the block's sums.
 void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v, int first) {
-  float n[3][kLaneBlock], a[3][kLaneBlock], b[3][kLaneBlock];
-  NarrowUnit(k.a, a, count);
+  float n[3][kLaneBlock], b[3][kLaneBlock];
   NarrowUnit(k.b, b, count);
   NarrowUnit(k.n, n, count);
-  if (square) {  // BuildTangentFrame(n, b): rows (n x (n x (n x b)), n x (n x b), n), each normalised
+  if (square) {  // BuildTangentFrame(n, b): rows (n x (n x (n x b)), n x (n x b), n), each normalised; a is not read
     float across[3][kLaneBlock];
     UnitCross(n, b, across, count);
     UnitCross(n, across, k.row[1], count);
     UnitCross(n, k.row[1], k.row[0], count);
   } else {
+    NarrowUnit(k.a, k.row[0], count);
     for (int c = 0; c < 3; ++c)
-      for (int i = 0; i < count; ++i) k.row[0][c][i] = a[c][i], k.row[1][c][i] = b[c][i];
+      for (int i = 0; i < count; ++i) k.row[1][c][i] = b[c][i];
   }
   for (int c = 0; c < 3; ++c)
     for (int i = 0; i < count; ++i) k.row[2][c][i] = n[c][i];
@@ -243,21 +246,30 @@ void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v
 }
 
 // The sums of one entry over its corners from position `from` of its list on, in face
-// order, added to what they hold.
-void BlendSums(const VertexBlend& blend, int e, int from, DPoint3& normal, DPoint3& tangentA, DPoint3& tangentB) {
+// order, added to what they hold. They are summed in locals and stored once: the weight
+// slots the blend writes are doubles too, so sums kept behind the references would be
+// stored and loaded again at every corner.
+void BlendSums(const BlendWithFaces& blend, int e, int from, DPoint3& normalSum, DPoint3& tangentASum, DPoint3& tangentBSum) {
   const int* list = blend.vc.corners.data();
-  for (int c = blend.vc.start[static_cast<size_t>(e)] + from, end = blend.vc.start[static_cast<size_t>(e) + 1]; c < end; ++c) {
+  const BlendFace* faces = blend.faces;
+  const int faceMask = blend.faceMask;
+  const bool weighted = blend.weighted, refill = blend.refill;
+  DPoint3 normal = normalSum, tangentA = tangentASum, tangentB = tangentBSum;
+  for (int c = blend.vc.Begin(e) + from, end = blend.vc.End(e); c < end; ++c) {
     const int L = list[c];
-    const BlendFace& b = blend.faces[L / 3];
-    if (blend.weighted) normal += b.normal * static_cast<double>(b.angle[L % 3]);
+    const BlendFace& b = faces[(L / 3) & faceMask];
+    if (weighted) normal += b.normal * static_cast<double>(b.angle[L % 3]);
     else normal += b.normal;
-    BlendTangent(tangentA, b.unit1, b.unit2, blend.a1[L], blend.a2[L], blend.refill);
-    BlendTangent(tangentB, b.unit2, b.unit1, blend.b2[L], blend.b1[L], blend.refill);
+    BlendTangent(tangentA, b.unit1, b.unit2, blend.a1[L], blend.a2[L], refill);
+    BlendTangent(tangentB, b.unit2, b.unit1, blend.b2[L], blend.b1[L], refill);
   }
+  normalSum = normal;
+  tangentASum = tangentA;
+  tangentBSum = tangentB;
 }
 
 // Entries [lo, hi) of the edge blend, for the host's Orthogonalize: one entry at a time.
-void BlendHostSquaredRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
+void BlendHostSquaredRange(const BlendWithFaces& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
   for (int e = lo; e < hi; ++e) {
     DPoint3 normal, tangentA, tangentB;
     BlendSums(blend, e, 0, normal, tangentA, tangentB);
@@ -286,12 +298,13 @@ struct CornerBlock {
   double slot[4][kLaneBlock];  // the weights a1, a2, b2, b1 the corner stores
 };
 
-void GatherCorners(const VertexBlend& blend, int first, int count, int position, CornerBlock& __restrict k) {
+void GatherCorners(const BlendWithFaces& blend, int first, int count, int position, CornerBlock& __restrict k) {
   // The arrays held in locals: the block's stores could otherwise alias them, and every
   // lane would load them again.
   const int* __restrict start = blend.vc.start.data() + first;
   const int* __restrict corners = blend.vc.corners.data();
   const BlendFace* __restrict faces = blend.faces;
+  const int faceMask = blend.faceMask;
   const bool weighted = blend.weighted;
   for (int i = 0; i < count; ++i) {
     const int c = start[i] + position;
@@ -303,7 +316,7 @@ void GatherCorners(const VertexBlend& blend, int first, int count, int position,
       continue;
     }
     const int L = corners[c];
-    const BlendFace& face = faces[L / 3];
+    const BlendFace& face = faces[(L / 3) & faceMask];
     k.corner[i] = L;
     for (int x = 0; x < 3; ++x) k.normal[x][i] = face.normal[x], k.unit1[x][i] = face.unit1[x], k.unit2[x][i] = face.unit2[x];
     k.angle[i] = weighted ? static_cast<double>(face.angle[L % 3]) : 0.0;
@@ -372,7 +385,7 @@ void BlendCornerLanes(const LaneSums& __restrict in, LaneSums& __restrict out, C
 }
 
 // The weights the active lanes computed, into their corners' slots.
-void ScatterSlots(const VertexBlend& blend, const CornerBlock& k, int count) {
+void ScatterSlots(const BlendWithFaces& blend, const CornerBlock& k, int count) {
   for (int i = 0; i < count; ++i) {
     if (k.active[i] == 0.0) continue;
     const int L = k.corner[i];
@@ -385,7 +398,7 @@ void ScatterSlots(const VertexBlend& blend, const CornerBlock& k, int count) {
 
 // The refilling sums of a block of entries: the first kLaneCorners corners lane by lane,
 // then any further corners entry by entry, each entry's corners in face order either way.
-void RefillSumsOfBlock(const VertexBlend& blend, int first, int count, FinishBlock& sums, CornerBlock& k) {
+void RefillSumsOfBlock(const BlendWithFaces& blend, int first, int count, FinishBlock& sums, CornerBlock& k) {
   LaneSums lanes[2];
   for (int x = 0; x < 3; ++x)
     for (int i = 0; i < count; ++i) lanes[0].n[x][i] = lanes[0].a[x][i] = lanes[0].b[x][i] = 0.0;
@@ -414,11 +427,55 @@ void RefillSumsOfBlock(const VertexBlend& blend, int first, int count, FinishBlo
   }
 }
 
-// The sums of a block of entries, entry by entry.
-void BlendSumsOfEntries(const VertexBlend& blend, int first, int count, FinishBlock& sums) {
+// A vector x, y, z, 0 in one register of four doubles (two of two on the baseline
+// processor): each coordinate's sum and product rounds as the scalar one does.
+typedef double XYZ0 __attribute__((vector_size(32)));
+
+// Passed by reference only: as a value it would pass differently in the two builds.
+inline void LoadXYZ0(const DPoint3& p, XYZ0& v) { v = XYZ0{p.x, p.y, p.z, 0.0}; }
+
+// BlendTangent reusing the weights, on XYZ0 vectors.
+inline void ReuseTangent(XYZ0& tangent, const XYZ0& first, const XYZ0& second, double& firstSlot, double secondSlot) {
+  const double lengthSquared = tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2];
+  if (lengthSquared == 0.0) {
+    tangent = first;
+    firstSlot = 1.0;
+  } else if (firstSlot != 0.0) {
+    tangent += first * firstSlot;
+  }
+  if (secondSlot != 0.0) tangent += second * secondSlot;
+}
+
+// BlendSums of a whole entry reusing the weights: the same steps with each vector in one
+// register.
+void ReuseSums(const BlendWithFaces& blend, int e, DPoint3& normalSum, DPoint3& tangentASum, DPoint3& tangentBSum) {
+  const int* list = blend.vc.corners.data();
+  const BlendFace* faces = blend.faces;
+  const int faceMask = blend.faceMask;
+  const bool weighted = blend.weighted;
+  XYZ0 normal = {}, tangentA = {}, tangentB = {};
+  for (int c = blend.vc.Begin(e), end = blend.vc.End(e); c < end; ++c) {
+    const int L = list[c];
+    const BlendFace& b = faces[(L / 3) & faceMask];
+    XYZ0 unit1, unit2, faceNormal;
+    LoadXYZ0(b.unit1, unit1);
+    LoadXYZ0(b.unit2, unit2);
+    LoadXYZ0(b.normal, faceNormal);
+    if (weighted) normal += faceNormal * static_cast<double>(b.angle[L % 3]);
+    else normal += faceNormal;
+    ReuseTangent(tangentA, unit1, unit2, blend.a1[L], blend.a2[L]);
+    ReuseTangent(tangentB, unit2, unit1, blend.b2[L], blend.b1[L]);
+  }
+  normalSum = DPoint3(normal[0], normal[1], normal[2]);
+  tangentASum = DPoint3(tangentA[0], tangentA[1], tangentA[2]);
+  tangentBSum = DPoint3(tangentB[0], tangentB[1], tangentB[2]);
+}
+
+// The sums of a block of entries, entry by entry, reusing the weights.
+void BlendSumsOfEntries(const BlendWithFaces& blend, int first, int count, FinishBlock& sums) {
   for (int i = 0; i < count; ++i) {
     DPoint3 normal, tangentA, tangentB;
-    BlendSums(blend, first + i, 0, normal, tangentA, tangentB);
+    ReuseSums(blend, first + i, normal, tangentA, tangentB);
     for (int x = 0; x < 3; ++x) sums.n[x][i] = normal[x], sums.a[x][i] = tangentA[x], sums.b[x][i] = tangentB[x];
   }
 }
@@ -427,7 +484,7 @@ void BlendSumsOfEntries(const VertexBlend& blend, int first, int count, FinishBl
 // each weight is then a projection on a normalised tangent, and the roots and divisions are
 // worth the lanes' gathering. Reusing the weights, each corner is a few additions, and going
 // entry by entry through the faces' records is faster than gathering them into lanes.
-void BlendVertexRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
+void BlendVertexRange(const BlendWithFaces& blend, Matrix3* u, Matrix3* v, int lo, int hi) {
   if (blend.hostSquare) {
     BlendHostSquaredRange(blend, u, v, lo, hi);
     return;
@@ -439,5 +496,29 @@ void BlendVertexRange(const VertexBlend& blend, Matrix3* u, Matrix3* v, int lo, 
     if (blend.refill) RefillSumsOfBlock(blend, first, count, k, corner);
     else BlendSumsOfEntries(blend, first, count, k);
     FinishFrames(k, count, blend.square, u, v, first);
+  }
+}
+
+// Makes the window hold faces [first, end), measuring those it lacks; end - first is at most
+// the window's size. Blocks of entries mostly move forward through the faces, so most blocks
+// measure only the faces past the last block's.
+void CoverFaces(const FaceSource& source, FaceWindow& window, int first, int end) {
+  if (first < window.lo || first > window.hi) window.lo = window.hi = first;  // nothing held is of use
+  if (end <= window.hi) return;
+  BlendFaceRange(source, window.faces, window.mask, window.hi, end);
+  window.hi = end;
+  window.lo = std::max(window.lo, end - (window.mask + 1));
+}
+
+// Entries [lo, hi) of the edge blend, reading the window: block by block, aligned as
+// VertexCorners::maxFaceSpan measures them, each block's faces measured just before it runs.
+void BlendWindowedRange(const BlendWithFaces& blend, const FaceSource& source, FaceWindow& window, Matrix3* u, Matrix3* v, int lo,
+                        int hi) {
+  for (int first = lo; first < hi;) {
+    const int end = std::min(hi, (first / kFaceSpanBlock + 1) * kFaceSpanBlock);
+    int low = 0, high = 0;
+    if (blend.vc.FacesReached(first, end, low, high)) CoverFaces(source, window, low, high + 1);
+    BlendVertexRange(blend, u, v, first, end);
+    first = end;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,29 @@
 #include "frames/vertex_corners.h"
 #include "frames/weighted_edge_blend.h"
 #include "host/parallel.h"
+
+// What the edge blend's face records are measured from: face f of the corner lists is mesh
+// face faceIndex[f] (face f when faceIndex is null), measured when faceUsed[f].
+struct FaceSource {
+  const Mesh& mesh;
+  const uint8_t* faceUsed;
+  const int32_t* faceIndex;
+  bool weighted;  // with the corner angles
+};
+
+// A blend and the records it reads: face f's record is faces[f & faceMask].
+struct BlendWithFaces : VertexBlend {
+  const BlendFace* faces;
+  int faceMask;
+};
+
+// A thread's ring of face records: it holds faces [lo, hi), face f at faces[f & mask], the
+// ring's size (mask + 1, a power of two) at least hi - lo.
+struct FaceWindow {
+  BlendFace* faces;
+  int mask;
+  int lo, hi;
+};
 
 namespace baseline {
 #include "frames/frame_pass_bodies.h"
@@ -33,6 +57,14 @@ namespace v3 {
 namespace {
 
 std::atomic<bool> forceBaseline{false};
+std::atomic<bool> forceWholeFaceTable{false};
+
+// The widest face span a block may have for the blend to measure faces block by block: a
+// thread's ring of this many records (88 bytes each) still fits in a core's second-level
+// cache only when much smaller, but wider spans are rare enough to take the whole table.
+constexpr int kMaxWindowFaces = 1 << 15;
+// The fewest entries, in face spans, a thread's range of the blockwise blend holds.
+constexpr int kGrainFaceSpans = 4;
 
 bool ProcessorHasV3() {
 #ifdef KELVANE_FRAME_PASSES_V3
@@ -70,17 +102,46 @@ void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>
   });
 }
 
-void MeasureBlendFaces(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, const int32_t* faceIndex, bool weighted,
-                       std::vector<BlendFace>& faces) {
-  faces.resize(faceUsed.size());
-  ParallelFor(0, static_cast<int>(faceUsed.size()), [&](int lo, int hi) {
-    KELVANE_RUN_PASS(BlendFaceRange, mesh, faceUsed.data(), faceIndex, weighted, faces.data(), lo, hi);
-  });
-}
+void ForceWholeFaceTable(bool force) { forceWholeFaceTable.store(force, std::memory_order_relaxed); }
 
-void BlendVertexFrames(const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
+namespace {
+
+// Every face measured into one table, then every entry blended from it.
+void BlendThroughFaceTable(const FaceSource& source, const VertexBlend& settings, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
+  thread_local std::vector<BlendFace> facesScratch;
+  std::vector<BlendFace>& faces = facesScratch;
+  faces.resize(settings.vc.faceUsed.size());
+  ParallelFor(0, static_cast<int>(faces.size()),
+              [&](int lo, int hi) { KELVANE_RUN_PASS(BlendFaceRange, source, faces.data(), -1, lo, hi); });
+  const BlendWithFaces blend{settings, faces.data(), -1};
   Matrix3* u = uTable.data();
   Matrix3* v = vTable.data();
   // Each entry blends its corners in face order; each corner's weights belong to one entry.
   ParallelFor(0, uTable.Count(), [&](int lo, int hi) { KELVANE_RUN_PASS(BlendVertexRange, blend, u, v, lo, hi); });
+}
+
+// Each range of entries measures its blocks' faces into its thread's ring as it goes.
+void BlendThroughWindows(const FaceSource& source, const VertexBlend& settings, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
+  const int size = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, settings.vc.maxFaceSpan))));
+  Matrix3* u = uTable.data();
+  Matrix3* v = vTable.data();
+  // A range first measures the faces its first blocks share with the range before it: about
+  // one block's span. Ranges many spans long keep that repeated work small.
+  const int grain = kGrainFaceSpans * settings.vc.maxFaceSpan;
+  ParallelFor(0, uTable.Count(), grain, [&](int lo, int hi) {
+    thread_local std::vector<BlendFace> ringScratch;  // the worker's own ring
+    if (ringScratch.size() < static_cast<size_t>(size)) ringScratch.resize(static_cast<size_t>(size));
+    FaceWindow window{ringScratch.data(), size - 1, 0, 0};
+    const BlendWithFaces blend{settings, window.faces, window.mask};
+    KELVANE_RUN_PASS(BlendWindowedRange, blend, source, window, u, v, lo, hi);
+  });
+}
+
+}  // namespace
+
+void BlendVertexFrames(const Mesh& mesh, const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
+  const FaceSource source{mesh, blend.vc.faceUsed.data(), blend.faceIndex, blend.weighted};
+  if (forceWholeFaceTable.load(std::memory_order_relaxed) || blend.vc.maxFaceSpan > kMaxWindowFaces)
+    BlendThroughFaceTable(source, blend, uTable, vTable);
+  else BlendThroughWindows(source, blend, uTable, vTable);
 }

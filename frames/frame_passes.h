@@ -27,16 +27,12 @@ struct BlendFace {
   float angle[3];  // set only when corner angles were asked for
 };
 
-// Entry f for every f with faceUsed[f]: mesh face faceIndex[f] (face f when faceIndex is
-// null) measured, with its corner angles when weighted. faces is sized to faceUsed.
-void MeasureBlendFaces(const Mesh& mesh, const std::vector<uint8_t>& faceUsed, const int32_t* faceIndex, bool weighted,
-                       std::vector<BlendFace>& faces);
-
 // One edge blend over the entries of vc: entry e gathers the corners vc lists for it, in
-// face order, corner L reading faces[L / 3] and weight slots a1[L], a2[L], b2[L], b1[L].
+// face order, corner L reading the record of face L / 3 and weight slots a1[L], a2[L],
+// b2[L], b1[L]. Face f of vc is mesh face faceIndex[f] (face f when faceIndex is null).
 struct VertexBlend {
   const VertexCorners& vc;
-  const BlendFace* faces;
+  const int32_t* faceIndex;
   double* a1;
   double* a2;
   double* b2;
@@ -47,4 +43,11 @@ struct VertexBlend {
   bool hostSquare;  // square it with the host's Orthogonalize of the raw rows, not BuildTangentFrame
 };
 // Writes the inverse frame of entry e into both tables, sized to vc's entries beforehand.
-void BlendVertexFrames(const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
+// Each face's record is a function of the mesh alone, so the faces may be measured anew
+// wherever it pays: the blend measures each block's faces just before the block reads them,
+// while they are still in the cache, unless one block's faces spread too far apart.
+void BlendVertexFrames(const Mesh& mesh, const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
+
+// Forces the blend to measure every face into one table first, then to read that table
+// (true), or returns to the blockwise measuring (false). For comparing the two.
+void ForceWholeFaceTable(bool force);

@@ -30,6 +30,17 @@ bool SameTopology(const CornerCache& c, const Mesh& mesh, int vertexCount, int u
   });
 }
 
+// The widest face span of t's aligned blocks.
+int MaxFaceSpan(const VertexCorners& t) {
+  int widest = 0;
+  for (int first = 0; first < t.vertexCount; first += kFaceSpanBlock) {
+    int low = 0, high = 0;
+    if (t.FacesReached(first, std::min(t.vertexCount, first + kFaceSpanBlock), low, high))
+      widest = std::max(widest, high - low + 1);
+  }
+  return widest;
+}
+
 // Fills t for slotCount slots from faceCount faces: faceAt(f) is face f, or null when it
 // takes no part; slotOf(v) is the slot a corner of vertex v goes to, or -1 for none.
 template <typename FaceAt, typename SlotOf>
@@ -57,6 +68,7 @@ void Gather(VertexCorners& t, int slotCount, int faceCount, FaceAt faceAt, SlotO
       if (slot >= 0) t.corners[static_cast<size_t>(next[static_cast<size_t>(slot)]++)] = 3 * f + k;
     }
   }
+  t.maxFaceSpan = MaxFaceSpan(t);
 }
 
 void Build(CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {

@@ -3,12 +3,18 @@
 // 0, 1, 2). Gathering per vertex over this list visits the contributions to a vertex in
 // exactly the order a sequential loop over the faces would, so per-vertex sums come out
 // bit for bit the same while the vertices are processed in parallel.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "frames/limit_positions.h"
 #include "host/mesh.h"
 #include "host/tab.h"
+
+// Vertices go through the edge blend in aligned blocks of this many, each block reading only
+// the faces between the first and the last its corners reach.
+inline constexpr int kFaceSpanBlock = 64;
 
 struct VertexCorners {
   int vertexCount = 0;
@@ -17,9 +23,26 @@ struct VertexCorners {
   std::vector<int> corners;
   // 1 for a face whose three corners are usable vertices; other faces take no part.
   std::vector<uint8_t> faceUsed;
+  // The most faces, first to last, that the corners of any block of vertices
+  // [k * kFaceSpanBlock, (k + 1) * kFaceSpanBlock) reach; 0 when no vertex has a corner.
+  int maxFaceSpan = 0;
 
   int Begin(int v) const { return start[static_cast<size_t>(v)]; }
   int End(int v) const { return start[static_cast<size_t>(v) + 1]; }
+
+  // The first and the last face the corners of vertices [first, end) reach; false when none
+  // of them has a corner. Each vertex lists its corners in face order, so only the first and
+  // the last corner of each vertex are read.
+  bool FacesReached(int first, int end, int& low, int& high) const {
+    low = INT_MAX;
+    high = -1;
+    for (int v = first; v < end; ++v) {
+      if (Begin(v) == End(v)) continue;
+      low = std::min(low, corners[static_cast<size_t>(Begin(v))] / 3);
+      high = std::max(high, corners[static_cast<size_t>(End(v)) - 1] / 3);
+    }
+    return high >= 0;
+  }
 };
 
 // The corner lists of the mesh's faces for vertexCount vertices, of which the first

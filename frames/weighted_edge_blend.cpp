@@ -37,14 +37,17 @@ void Blend(const Mesh& mesh, const BlendScope& scope, const EdgeBlendSettings& s
   const bool refill = NeedsRefill(weights, settings.refillWeights, corners);
   if (refill) ResetWeights(weights, corners);
 
-  const bool weighted = settings.doWeightedNorms != 0;
-  thread_local std::vector<BlendFace> facesScratch;
-  std::vector<BlendFace>& faces = facesScratch;
-  MeasureBlendFaces(mesh, scope.vc.faceUsed, scope.faceIndex, weighted, faces);
-  const VertexBlend blend{
-      scope.vc,          faces.data(), weights.a1.data(), weights.a2.data(),           weights.b2.data(),
-      weights.b1.data(), refill,       weighted,          settings.orthogonalize == 1, scope.hostOrthogonalize};
-  BlendVertexFrames(blend, uTable, vTable);
+  const VertexBlend blend{scope.vc,
+                          scope.faceIndex,
+                          weights.a1.data(),
+                          weights.a2.data(),
+                          weights.b2.data(),
+                          weights.b1.data(),
+                          refill,
+                          settings.doWeightedNorms != 0,
+                          settings.orthogonalize == 1,
+                          scope.hostOrthogonalize};
+  BlendVertexFrames(mesh, blend, uTable, vTable);
 }
 
 void RebuildFaceList(const Mesh& mesh, const LimitPositions& positions, Tab<int32_t>& faceList) {

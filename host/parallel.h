@@ -6,7 +6,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 // Scratch kept between calls in a thread_local must be bound to a reference before the
 // loop: inside a loop body a thread_local name reaches the worker thread's own copy.
@@ -19,15 +21,23 @@ inline constexpr int kParallelGrain = 2048;
 void SetParallelThreads(int threads);
 int ParallelThreads();
 
-// Calls body(lo, hi) for disjoint subranges that together cover [begin, end).
+// Calls body(lo, hi) for disjoint subranges that together cover [begin, end), none of them
+// split below `grain` iterations: for a body whose subranges each pay a start-up cost.
 template <typename Body>
-void ParallelFor(int begin, int end, Body&& body) {
-  if (end - begin <= kParallelGrain || ParallelThreads() == 1) {
+void ParallelFor(int begin, int end, int grain, Body&& body) {
+  grain = std::max(grain, kParallelGrain);
+  if (end - begin <= grain || ParallelThreads() == 1) {
     if (begin < end) body(begin, end);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<int>(begin, end, kParallelGrain),
+  tbb::parallel_for(tbb::blocked_range<int>(begin, end, static_cast<size_t>(grain)),
                     [&body](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
+}
+
+// Calls body(lo, hi) for disjoint subranges that together cover [begin, end).
+template <typename Body>
+void ParallelFor(int begin, int end, Body&& body) {
+  ParallelFor(begin, end, kParallelGrain, std::forward<Body>(body));
 }
 
 // Calls body(i) for every i in [begin, end).

@@ -51,4 +51,29 @@ TEST(FramePasses, BothBuildsGiveTheSameBytesForEveryAlgorithm) {
   }
 }
 
+// The edge blend reusing its stored weights on a moved mesh takes a path of its own.
+TEST(FramePasses, BothBuildsGiveTheSameBytesReusingTheEdgeWeights) {
+  if (!FramePassesUseV3()) GTEST_SKIP() << "this processor runs the baseline build only";
+  const Mesh mesh = JitteredBumps();
+  Mesh moved = mesh;
+  for (Point3& p : moved.verts) p = Point3(1.1f * p.x - 0.2f * p.z, p.y + 0.3f * p.x, 0.8f * p.z);
+  for (int weighted : {0, 1})
+    for (int orthogonalize : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "weighted normals " << weighted << ", orthogonalize " << orthogonalize);
+      SurfaceSettings settings;
+      settings.doWeightedNorms = weighted;
+      settings.orthogonalize = orthogonalize;
+      SurfaceRun wide, plain;
+      wide.Run(mesh, settings);
+      wide.Run(moved, settings);
+      {
+        const BaselineForced forced;
+        plain.Run(mesh, settings);
+        plain.Run(moved, settings);
+      }
+      EXPECT_TRUE(SameBytes(wide.u, plain.u));
+      EXPECT_TRUE(SameBytes(wide.v, plain.v));
+    }
+}
+
 }  // namespace

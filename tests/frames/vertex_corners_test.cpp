@@ -2,6 +2,7 @@
 // any face, wherever it lies in the face list, builds them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,37 @@ TEST_P(VertexCornersTest, AChangedFaceAnywhereBuildsTheListsAgain) {
     Face& face = m.faces[changed];
     std::swap(face.v[0], face.v[1]);
     EXPECT_EQ(ListsOf(CornersOf(m, n, n)), CornersInFaceOrder(m)) << "face " << changed;
+  }
+}
+
+// The widest block span from the definition: over every aligned block of vertices, the
+// faces from the first to the last that any corner of the block reaches.
+int WidestBlockSpan(const Mesh& m) {
+  const std::vector<std::vector<int>> lists = CornersInFaceOrder(m);
+  int widest = 0;
+  for (size_t first = 0; first < lists.size(); first += kFaceSpanBlock) {
+    int low = m.getNumFaces(), high = -1;
+    for (size_t v = first; v < std::min(lists.size(), first + kFaceSpanBlock); ++v)
+      for (const int corner : lists[v]) low = std::min(low, corner / 3), high = std::max(high, corner / 3);
+    if (high >= 0) widest = std::max(widest, high - low + 1);
+  }
+  return widest;
+}
+
+TEST_P(VertexCornersTest, TheWidestBlockSpanCoversEveryBlocksFaces) {
+  Mesh reversed = fixtures::Grid(40, 30);
+  std::reverse(reversed.faces.begin(), reversed.faces.end());
+  Mesh loose = fixtures::Grid(40, 30);  // a further 200 vertices no face reaches
+  loose.setNumVerts(loose.getNumVerts() + 200);
+  Mesh joined = fixtures::Grid(40, 30);  // the first vertex also at the end of the face list
+  joined.setNumFaces(joined.getNumFaces() + 1);
+  Face& last = joined.faces[joined.getNumFaces() - 1];
+  last.v[0] = 0, last.v[1] = 1, last.v[2] = 41;
+  for (const auto& [name, m] :
+       {std::pair{"grid", fixtures::Grid(40, 30)}, std::pair{"faces reversed", reversed}, std::pair{"loose vertices", loose},
+        std::pair{"joined ends", joined}, std::pair{"empty", Mesh()}}) {
+    const VertexCorners& t = CornersOf(m, m.getNumVerts(), m.getNumVerts());
+    EXPECT_EQ(t.maxFaceSpan, WidestBlockSpan(m)) << name;
   }
 }
 
