@@ -1,6 +1,9 @@
 #include "eval/object_space_passes.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "eval/object_space_passes_avx2.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,7 +32,7 @@ struct BlockComponents {
 // Adds w * (T - R) to both sums of entries [from, n) where T - R is not zero (a zero offset
 // adds nothing: adding +0 would not leave a -0 sum as it is).
 void AddPassScalar(const Point3* T, const BlockComponents& r, float w, int from, int n, BlockComponents& offset,
-                   BlockComponents& working) {
+                   BlockComponents* working) {
   for (int i = from; i < n; ++i) {
     const float dx = T[i].x - r.x[i], dy = T[i].y - r.y[i], dz = T[i].z - r.z[i];
     if (dx * dx + dy * dy + dz * dz == 0.0f) continue;
@@ -37,9 +40,10 @@ void AddPassScalar(const Point3* T, const BlockComponents& r, float w, int from,
     offset.x[i] += gx;
     offset.y[i] += gy;
     offset.z[i] += gz;
-    working.x[i] += gx;
-    working.y[i] += gy;
-    working.z[i] += gz;
+    if (!working) continue;
+    working->x[i] += gx;
+    working->y[i] += gy;
+    working->z[i] += gz;
   }
 }
 
@@ -51,7 +55,7 @@ inline __m128 AddWhere(__m128 moves, __m128 sum, __m128 g) {
 
 // The same four entries at a time: the same single-precision operations in the same order,
 // so every lane rounds as the scalar code does.
-void AddPass(const Point3* T, const BlockComponents& r, float w, int n, BlockComponents& offset, BlockComponents& working) {
+void AddPass(const Point3* T, const BlockComponents& r, float w, int n, BlockComponents& offset, BlockComponents* working) {
   const __m128 weight = _mm_set1_ps(w), zero = _mm_setzero_ps();
   const int whole = n & ~3;
   for (int i = 0; i < whole; i += 4) {
@@ -72,31 +76,53 @@ void AddPass(const Point3* T, const BlockComponents& r, float w, int n, BlockCom
     _mm_storeu_ps(offset.x + i, AddWhere(moves, _mm_loadu_ps(offset.x + i), gx));
     _mm_storeu_ps(offset.y + i, AddWhere(moves, _mm_loadu_ps(offset.y + i), gy));
     _mm_storeu_ps(offset.z + i, AddWhere(moves, _mm_loadu_ps(offset.z + i), gz));
-    _mm_storeu_ps(working.x + i, AddWhere(moves, _mm_loadu_ps(working.x + i), gx));
-    _mm_storeu_ps(working.y + i, AddWhere(moves, _mm_loadu_ps(working.y + i), gy));
-    _mm_storeu_ps(working.z + i, AddWhere(moves, _mm_loadu_ps(working.z + i), gz));
+    if (!working) continue;
+    _mm_storeu_ps(working->x + i, AddWhere(moves, _mm_loadu_ps(working->x + i), gx));
+    _mm_storeu_ps(working->y + i, AddWhere(moves, _mm_loadu_ps(working->y + i), gy));
+    _mm_storeu_ps(working->z + i, AddWhere(moves, _mm_loadu_ps(working->z + i), gz));
   }
   AddPassScalar(T, r, w, whole, n, offset, working);
 }
 #else
-void AddPass(const Point3* T, const BlockComponents& r, float w, int n, BlockComponents& offset, BlockComponents& working) {
+void AddPass(const Point3* T, const BlockComponents& r, float w, int n, BlockComponents& offset, BlockComponents* working) {
   AddPassScalar(T, r, w, 0, n, offset, working);
 }
 #endif
 
-}  // namespace
-
-void ApplyObjectSpacePasses(std::span<const SingleTargetOffset> passes, int lo, int hi, Point3* offsets, Point3* working) {
-  if (passes.empty()) return;
+// The baseline build: one pass after another over each block.
+void ApplyBlocks(std::span<const SingleTargetOffset> passes, int lo, int hi, Point3* offsets, Point3* working) {
   const Point3* R = passes.front().R;
   BlockComponents r, offset, work;
+  BlockComponents* kept = working ? &work : nullptr;
   for (int start = lo; start < hi; start += kBlock) {
     const int n = std::min(kBlock, hi - start);
     r.Load(R + start, n);
     offset.Load(offsets + start, n);
-    work.Load(working + start, n);
-    for (const SingleTargetOffset& pass : passes) AddPass(pass.T + start, r, pass.w, n, offset, work);
+    if (kept) work.Load(working + start, n);
+    for (const SingleTargetOffset& pass : passes) AddPass(pass.T + start, r, pass.w, n, offset, kept);
     offset.Store(offsets + start, n);
-    work.Store(working + start, n);
+    if (kept) work.Store(working + start, n);
   }
+}
+
+std::atomic<bool> forceBaseline{false};
+
+}  // namespace
+
+bool ObjectSpacePassesUseAvx2() { return ProcessorHasAvx2() && !forceBaseline.load(std::memory_order_relaxed); }
+
+void ForceBaselineObjectSpacePasses(bool force) { forceBaseline.store(force, std::memory_order_relaxed); }
+
+void ApplyObjectSpacePasses(std::span<const SingleTargetOffset> passes, int lo, int hi, Point3* offsets, Point3* working) {
+  if (passes.empty()) return;
+  // The wide build leaves the last few entries, fewer than a group, to the baseline.
+  if (ObjectSpacePassesUseAvx2())
+    lo = ApplyObjectSpacePassesAvx2(passes.data(), static_cast<int>(passes.size()), lo, hi, offsets, working);
+  if (lo < hi) ApplyBlocks(passes, lo, hi, offsets, working);
+}
+
+void AddMovingOffsets(const Point3* offsets, int lo, int hi, Point3* points) {
+  if (ObjectSpacePassesUseAvx2()) lo = AddMovingOffsetsAvx2(offsets, lo, hi, points);
+  for (int k = lo; k < hi; ++k)
+    if (LengthSquared(offsets[k]) != 0.0f) points[k] += offsets[k];
 }

@@ -57,6 +57,9 @@ bool ResampleVertex(TriEvaluation& ev, int cn, const ProgressionMask& pm, vLocal
 
 namespace {
 
+// Entry k of the working mesh, or none when it is not kept.
+Point3* WorkingVertex(Point3* working, int k) { return working ? working + k : nullptr; }
+
 // What a single-target channel reads per vertex, decided once for the channel.
 struct SingleTargetPass {
   const TriEvaluation& ev;
@@ -134,7 +137,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
   if (!ev.stackIsIdentity)
     offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.stackV).data();
   Point3* offsets = ev.offsets.data();
-  Point3* working = ev.workingVerts.data();
+  Point3* working = ev.keepsWorkingMesh ? ev.workingVerts.data() : nullptr;
 
   if (pm.active) {
     ApplyPendingOffsets(ev);
@@ -145,7 +148,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
       if (!SingleTargetWeight(pass, k, true, a, st)) continue;
       if (st != 1.0f && !ResampleVertex(ev, cn, pm, target, shape, k, ev.view.Vertex(k), st)) continue;
       offset.T = shape.positions->data();
-      offset.Apply(k, a, offsets[k], working[k]);
+      offset.Apply(k, a, offsets[k], WorkingVertex(working, k));
     }
     return;
   }
@@ -172,7 +175,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
   ParallelFor(0, N, [&](int lo, int hi) {
     for (int k = lo; k < hi; ++k) {
       float a = 1.0f, st = 1.0f;
-      if (SingleTargetWeight(pass, k, false, a, st)) offset.Apply(k, a, offsets[k], working[k]);
+      if (SingleTargetWeight(pass, k, false, a, st)) offset.Apply(k, a, offsets[k], WorkingVertex(working, k));
     }
   });
 }
@@ -180,7 +183,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
 void ApplyPendingOffsets(TriEvaluation& ev) {
   if (ev.pendingOffsets.empty()) return;
   Point3* offsets = ev.offsets.data();
-  Point3* working = ev.workingVerts.data();
+  Point3* working = ev.keepsWorkingMesh ? ev.workingVerts.data() : nullptr;
   const std::vector<SingleTargetOffset>& passes = ev.pendingOffsets;
   const bool objectSpace = std::all_of(passes.begin(), passes.end(), [&](const SingleTargetOffset& pass) {
     return IsObjectSpacePass(pass) && pass.R == passes.front().R;
@@ -188,7 +191,7 @@ void ApplyPendingOffsets(TriEvaluation& ev) {
   ParallelFor(0, ev.N, [&](int lo, int hi) {
     if (objectSpace) return ApplyObjectSpacePasses(passes, lo, hi, offsets, working);
     for (int k = lo; k < hi; ++k)
-      for (const SingleTargetOffset& pass : passes) pass.Apply(k, 1.0f, offsets[k], working[k]);
+      for (const SingleTargetOffset& pass : passes) pass.Apply(k, 1.0f, offsets[k], WorkingVertex(working, k));
   });
   ev.pendingOffsets.clear();
   ev.pendingSamples.clear();
@@ -205,10 +208,10 @@ void ApplyProgressiveOffset(TriEvaluation& ev, const ChannelSettings& s, const T
     const Point3 g = ev.channelIsIdentity ? l : l * Inverse((*tables.channel)[k]);
     const Point3 p = s.morphMode != 1 ? l : (ev.stackIsIdentity ? g : g * (*tables.stack)[k]);
     ev.offsets[k] += p * selection * mask;
-    ev.workingVerts[k] += g * selection;
+    if (ev.keepsWorkingMesh) ev.workingVerts[k] += g * selection;
   } else {
     const Point3 q = o * selection * mask;
-    ev.workingVerts[k] += q;
+    if (ev.keepsWorkingMesh) ev.workingVerts[k] += q;
     ev.offsets[k] += ev.stackIsIdentity ? q : q * (*tables.stack)[k];
   }
 }

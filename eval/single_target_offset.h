@@ -14,9 +14,10 @@ struct SingleTargetOffset {
   int morphType, morphMode;
   float w;
 
-  // Adds the offset times a to the accumulated offset and the working vertex. A zero
-  // offset adds nothing (LengthSquared is 0 exactly when Length is, without the root).
-  void Apply(int k, float a, Point3& offset, Point3& working) const {
+  // Adds the offset times a to the accumulated offset and to the working vertex (none when
+  // the working mesh is not kept). A zero offset adds nothing (LengthSquared is 0 exactly
+  // when Length is, without the root).
+  void Apply(int k, float a, Point3& offset, Point3* working) const {
     const Point3 d = T[k] - R[k];
     if (LengthSquared(d) == 0.0f) return;
     Point3 g, p;
@@ -29,6 +30,6 @@ struct SingleTargetOffset {
       p = stack ? d * stack[k] : d;
     }
     offset += (p * w) * a;
-    working += (g * w) * a;
+    if (working) *working += (g * w) * a;
   }
 };

@@ -55,7 +55,8 @@ void StackSelectionStage(TriEvaluation& ev) {
 void StartAccumulating(TriEvaluation& ev) {
   if (ev.accumulating) return;
   ev.accumulating = true;
-  if (ev.view.Limited()) ev.workingVerts = ev.view.Gather(ev.incoming->verts);
+  if (!ev.keepsWorkingMesh) ev.workingVerts.ZeroCount();
+  else if (ev.view.Limited()) ev.workingVerts = ev.view.Gather(ev.incoming->verts);
   else ev.workingVerts = ev.incoming->verts;
   ev.offsets.SetCount(ev.N);
   ev.offsets.Fill(Point3(0, 0, 0));
@@ -124,6 +125,7 @@ StageResult StackTransformStage(TriEvaluation& ev) {
     return StageResult::kAbort;
   }
   FindMorphFlags(ev);
+  ev.keepsWorkingMesh = ev.anyMorphMode1;
   ev.stackIsIdentity = !ev.anyMorphType1;
   ev.channelIsIdentity = true;
   if (ev.anyMorphType1) BuildFrames(ev, mesh, StackSurfaceSettings(ev, ev.sw.stackMapChannel), 0, ev.stackU, ev.stackV);

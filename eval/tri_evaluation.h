@@ -34,8 +34,12 @@ struct TriEvaluation {
   // The working mesh: the incoming mesh's positions, which each channel moves so that
   // transforms built on it by later channels see the earlier channels. Its topology and
   // maps are the incoming mesh's, which are only read, so only the positions are copied.
-  // Never written back. Made with the offsets when the first channel runs (accumulating).
+  // Never written back. Made with the offsets when the first channel runs (accumulating),
+  // and only while keepsWorkingMesh: nothing else reads it.
   Tab<Point3> workingVerts;
+  // Some enabled channel rebuilds its transforms on the working mesh (anyMorphMode1). Without
+  // one, the working positions are never read, so they are neither copied nor summed.
+  bool keepsWorkingMesh = false;
   // A limited view's working mesh for channel transforms: the incoming mesh with the working
   // positions of the listed vertices, made by the first channel that rebuilds them (an
   // evaluation that needs none makes no mesh at all).

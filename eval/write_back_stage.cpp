@@ -1,6 +1,7 @@
 // Stages 5 and 6: the morph blur and the write-back of the accumulated offsets.
 #include <algorithm>
 
+#include "eval/object_space_passes.h"
 #include "eval/pipeline_stages.h"
 #include "host/mn_mesh.h"
 #include "host/parallel.h"
@@ -80,6 +81,21 @@ void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
   for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[ev.view.Vertex(k)];
 }
 
+// Entries [0, n) move the triangle mesh's vertices by their offsets carried out of the stack
+// frames. A repeated entry of a limited view never writes, so each vertex moves once.
+void MoveTriVertices(TriEvaluation& ev, const Tab<Matrix3>& stack, int n) {
+  Mesh& mesh = *ev.incoming;
+  if (ev.stackIsIdentity && !ev.view.Limited()) {
+    ParallelFor(0, n, [&](int lo, int hi) { AddMovingOffsets(ev.offsets.data(), lo, hi, mesh.verts.data()); });
+    return;
+  }
+  ParallelForEach(0, n, [&](int k) {
+    const Point3& d = ev.offsets[k];
+    if (ev.view.Repeats(k) || LengthSquared(d) == 0.0f) return;
+    mesh.verts[ev.view.Vertex(k)] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
+  });
+}
+
 }  // namespace
 
 void WriteBackStage(TriEvaluation& ev) {
@@ -89,16 +105,11 @@ void WriteBackStage(TriEvaluation& ev) {
   } else {
     const bool record = ev.mod.displayTransformsOn == 1;
     if (record) RecordTriPositions(ev, ev.mod.positionsBefore);
-    Mesh& mesh = *ev.incoming;
+    const Mesh& mesh = *ev.incoming;
     // A limited view's entries all lie inside the mesh, however many there are.
     const int meshEntries = ev.view.Limited() ? ev.N : mesh.getNumVerts();
     const int n = std::min({ev.N, meshEntries, ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
-    // A repeated entry of a limited view never writes, so each vertex moves once.
-    ParallelForEach(0, n, [&](int k) {
-      const Point3& d = ev.offsets[k];
-      if (ev.view.Repeats(k) || LengthSquared(d) == 0.0f) return;
-      mesh.verts[ev.view.Vertex(k)] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
-    });
+    MoveTriVertices(ev, stack, n);
     if (record) RecordTriPositions(ev, ev.mod.positionsAfter);
   }
   if (ev.poly) ShowPaintMask(ev.mod, *ev.poly, ev.t);
