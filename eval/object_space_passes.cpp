@@ -29,8 +29,9 @@ struct BlockComponents {
   }
 };
 
-// Adds w * (T - R) to both sums of entries [from, n) where T - R is not zero (a zero offset
-// adds nothing: adding +0 would not leave a -0 sum as it is).
+// Adds w * (T - R) to the offset sums (and the working ones, when kept) of entries [from, n)
+// where T - R is not zero (a zero offset adds nothing: adding +0 would not leave a -0 sum as
+// it is).
 void AddPassScalar(const Point3* T, const BlockComponents& r, float w, int from, int n, BlockComponents& offset,
                    BlockComponents* working) {
   for (int i = from; i < n; ++i) {

@@ -1,10 +1,11 @@
 #pragma once
 // Held-back single-target passes that carry their offsets in object space with identity
-// stack tables: each adds w * (T - R) to the accumulated offset and the working vertex.
-// Every vertex adds the passes in their order, with the same float operations as
-// SingleTargetOffset::Apply. On a processor with AVX2 eight vertices at a time run through
-// every pass with their sums in registers; otherwise blocks of vertices laid out component
-// by component run through one pass after another. Both give the same bytes.
+// stack tables: each adds w * (T - R) to the accumulated offset and, when the working mesh
+// is kept, the working vertex. Every vertex adds the passes in their order, with the same
+// float operations as SingleTargetOffset::Apply. On a processor with AVX2 eight vertices at
+// a time run through every pass with their sums in registers; otherwise blocks of vertices
+// laid out component by component run through one pass after another. Both give the same
+// bytes.
 #include <span>
 
 #include "eval/single_target_offset.h"
