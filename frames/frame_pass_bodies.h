@@ -499,15 +499,10 @@ void BlendVertexRange(const BlendWithFaces& blend, Matrix3* u, Matrix3* v, int l
   }
 }
 
-// Makes the window hold faces [first, end), measuring those it lacks; end - first is at most
-// the window's size. Blocks of entries mostly move forward through the faces, so most blocks
-// measure only the faces past the last block's.
+// Makes the window hold faces [first, end), measuring those it lacks.
 void CoverFaces(const FaceSource& source, FaceWindow& window, int first, int end) {
-  if (first < window.lo || first > window.hi) window.lo = window.hi = first;  // nothing held is of use
-  if (end <= window.hi) return;
-  BlendFaceRange(source, window.faces, window.mask, window.hi, end);
-  window.hi = end;
-  window.lo = std::max(window.lo, end - (window.mask + 1));
+  const int lacking = window.held.Cover(first, end, window.mask + 1);
+  if (lacking < window.held.hi) BlendFaceRange(source, window.faces, window.mask, lacking, window.held.hi);
 }
 
 // Entries [lo, hi) of the edge blend, reading the window: block by block, aligned as

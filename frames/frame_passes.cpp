@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "frames/face_window.h"
 #include "frames/frame_math.h"
 #include "frames/vertex_corners.h"
 #include "frames/weighted_edge_blend.h"
@@ -27,12 +28,11 @@ struct BlendWithFaces : VertexBlend {
   int faceMask;
 };
 
-// A thread's ring of face records: it holds faces [lo, hi), face f at faces[f & mask], the
-// ring's size (mask + 1, a power of two) at least hi - lo.
+// A thread's ring of face records: face f at faces[f & mask], mask + 1 the ring's size.
 struct FaceWindow {
   BlendFace* faces;
   int mask;
-  int lo, hi;
+  FaceWindowSpan held;
 };
 
 namespace baseline {
@@ -57,12 +57,16 @@ namespace v3 {
 namespace {
 
 std::atomic<bool> forceBaseline{false};
-std::atomic<bool> forceWholeFaceTable{false};
+std::atomic<FaceRecordPath> forcedPath{FaceRecordPath::kChosen};
 
 // The widest face span a block may have for the blend to measure faces block by block: a
 // thread's ring of this many records (88 bytes each) still fits in a core's second-level
 // cache only when much smaller, but wider spans are rare enough to take the whole table.
 constexpr int kMaxWindowFaces = 1 << 15;
+// Measuring a face costs about what writing its record out and reading it back does, so the
+// rings pay while the blocks measure little more than every face once: at most 5 quarters
+// of the face count.
+constexpr int64_t kMaxWindowMeasureQuarters = 5;
 // The fewest entries, in face spans, a thread's range of the blockwise blend holds.
 constexpr int kGrainFaceSpans = 4;
 
@@ -102,7 +106,7 @@ void VertexNormals(const VertexCorners& corners, const std::vector<FaceGeometry>
   });
 }
 
-void ForceWholeFaceTable(bool force) { forceWholeFaceTable.store(force, std::memory_order_relaxed); }
+void ForceFaceRecordPath(FaceRecordPath path) { forcedPath.store(path, std::memory_order_relaxed); }
 
 namespace {
 
@@ -122,26 +126,33 @@ void BlendThroughFaceTable(const FaceSource& source, const VertexBlend& settings
 
 // Each range of entries measures its blocks' faces into its thread's ring as it goes.
 void BlendThroughWindows(const FaceSource& source, const VertexBlend& settings, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
-  const int size = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, settings.vc.maxFaceSpan))));
+  const int size = FaceWindowSize(settings.vc.maxFaceSpan);
   Matrix3* u = uTable.data();
   Matrix3* v = vTable.data();
   // A range first measures the faces its first blocks share with the range before it: about
   // one block's span. Ranges many spans long keep that repeated work small.
-  const int grain = kGrainFaceSpans * settings.vc.maxFaceSpan;
+  const int grain = static_cast<int>(std::min<int64_t>(INT_MAX, int64_t{kGrainFaceSpans} * settings.vc.maxFaceSpan));
   ParallelFor(0, uTable.Count(), grain, [&](int lo, int hi) {
     thread_local std::vector<BlendFace> ringScratch;  // the worker's own ring
     if (ringScratch.size() < static_cast<size_t>(size)) ringScratch.resize(static_cast<size_t>(size));
-    FaceWindow window{ringScratch.data(), size - 1, 0, 0};
+    FaceWindow window{ringScratch.data(), size - 1, {}};
     const BlendWithFaces blend{settings, window.faces, window.mask};
     KELVANE_RUN_PASS(BlendWindowedRange, blend, source, window, u, v, lo, hi);
   });
+}
+
+// Whether measuring block by block pays for this mesh.
+bool WindowsPay(const VertexCorners& vc) {
+  const auto faces = static_cast<int64_t>(vc.faceUsed.size());
+  return vc.maxFaceSpan <= kMaxWindowFaces && 4 * vc.windowMeasures <= kMaxWindowMeasureQuarters * faces;
 }
 
 }  // namespace
 
 void BlendVertexFrames(const Mesh& mesh, const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable) {
   const FaceSource source{mesh, blend.vc.faceUsed.data(), blend.faceIndex, blend.weighted};
-  if (forceWholeFaceTable.load(std::memory_order_relaxed) || blend.vc.maxFaceSpan > kMaxWindowFaces)
-    BlendThroughFaceTable(source, blend, uTable, vTable);
-  else BlendThroughWindows(source, blend, uTable, vTable);
+  const FaceRecordPath forced = forcedPath.load(std::memory_order_relaxed);
+  const bool windows = forced == FaceRecordPath::kChosen ? WindowsPay(blend.vc) : forced == FaceRecordPath::kWindows;
+  if (windows) BlendThroughWindows(source, blend, uTable, vTable);
+  else BlendThroughFaceTable(source, blend, uTable, vTable);
 }

@@ -45,9 +45,11 @@ struct VertexBlend {
 // Writes the inverse frame of entry e into both tables, sized to vc's entries beforehand.
 // Each face's record is a function of the mesh alone, so the faces may be measured anew
 // wherever it pays: the blend measures each block's faces just before the block reads them,
-// while they are still in the cache, unless one block's faces spread too far apart.
+// while they are still in the cache, unless one block's faces spread too far apart or the
+// blocks jump about the faces so much that they would measure many faces more than once.
 void BlendVertexFrames(const Mesh& mesh, const VertexBlend& blend, Tab<Matrix3>& uTable, Tab<Matrix3>& vTable);
 
-// Forces the blend to measure every face into one table first, then to read that table
-// (true), or returns to the blockwise measuring (false). For comparing the two.
-void ForceWholeFaceTable(bool force);
+// How the blend measures its faces: as it chooses for the mesh, every face into one table
+// first, or block by block into each thread's ring whatever the mesh. For comparing the two.
+enum class FaceRecordPath { kChosen, kWholeTable, kWindows };
+void ForceFaceRecordPath(FaceRecordPath path);

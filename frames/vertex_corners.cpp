@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frames/face_window.h"
 #include "frames/frame_math.h"
 #include "host/parallel.h"
 
@@ -41,6 +42,19 @@ int MaxFaceSpan(const VertexCorners& t) {
   return widest;
 }
 
+int64_t WindowMeasures(const VertexCorners& t) {
+  const int size = FaceWindowSize(t.maxFaceSpan);
+  FaceWindowSpan held;
+  int64_t measured = 0;
+  for (int first = 0; first < t.vertexCount; first += kFaceSpanBlock) {
+    int low = 0, high = 0;
+    if (!t.FacesReached(first, std::min(t.vertexCount, first + kFaceSpanBlock), low, high)) continue;
+    const int lacking = held.Cover(low, high + 1, size);
+    measured += held.hi - lacking;
+  }
+  return measured;
+}
+
 // Fills t for slotCount slots from faceCount faces: faceAt(f) is face f, or null when it
 // takes no part; slotOf(v) is the slot a corner of vertex v goes to, or -1 for none.
 template <typename FaceAt, typename SlotOf>
@@ -69,6 +83,7 @@ void Gather(VertexCorners& t, int slotCount, int faceCount, FaceAt faceAt, SlotO
     }
   }
   t.maxFaceSpan = MaxFaceSpan(t);
+  t.windowMeasures = WindowMeasures(t);
 }
 
 void Build(CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {

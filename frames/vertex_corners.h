@@ -26,6 +26,10 @@ struct VertexCorners {
   // The most faces, first to last, that the corners of any block of vertices
   // [k * kFaceSpanBlock, (k + 1) * kFaceSpanBlock) reach; 0 when no vertex has a corner.
   int maxFaceSpan = 0;
+  // How many faces the blend measures walking every block in order through a ring sized for
+  // maxFaceSpan: the face count when the blocks move steadily forward through the faces, up
+  // to blocks times maxFaceSpan when they jump about.
+  int64_t windowMeasures = 0;
 
   int Begin(int v) const { return start[static_cast<size_t>(v)]; }
   int End(int v) const { return start[static_cast<size_t>(v) + 1]; }

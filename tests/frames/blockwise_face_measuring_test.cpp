@@ -1,5 +1,5 @@
 // The edge blend measures each block's faces into a small ring just before the block reads
-// them, instead of measuring every face into one table first. A face's record depends on the
+// them, instead of measuring every face into one table first (where that pays). A face's record depends on the
 // mesh alone, so whichever way the faces go through the ring (forward, backward, or jumping
 // about as in a mesh whose vertices are shuffled), the frames and weights come out byte for
 // byte those of the whole table.
@@ -99,9 +99,10 @@ std::vector<MeshCase> Meshes() {
           {"grid with a hub", GridWithHub()}};
 }
 
-struct WholeTableForced {
-  WholeTableForced() { ForceWholeFaceTable(true); }
-  ~WholeTableForced() { ForceWholeFaceTable(false); }
+// Each mesh blended both ways, whichever the blend would choose for it.
+struct PathForced {
+  explicit PathForced(FaceRecordPath path) { ForceFaceRecordPath(path); }
+  ~PathForced() { ForceFaceRecordPath(FaceRecordPath::kChosen); }
 };
 
 // Two runs of one setting: the first fills the weights, the second reuses them on the mesh
@@ -141,9 +142,12 @@ TEST_P(BlockwiseFaceMeasuring, WholeMeshFramesMatchTheWholeFaceTable) {
         settings.doWeightedNorms = weighted;
         settings.orthogonalize = orthogonalize;
         RefillAndReuse blockwise, whole;
-        blockwise.Run(c.mesh, moved, settings);
         {
-          const WholeTableForced forced;
+          const PathForced forced(FaceRecordPath::kWindows);
+          blockwise.Run(c.mesh, moved, settings);
+        }
+        {
+          const PathForced forced(FaceRecordPath::kWholeTable);
           whole.Run(c.mesh, moved, settings);
         }
         ExpectSameRuns(blockwise, whole);
@@ -162,12 +166,11 @@ TEST_P(BlockwiseFaceMeasuring, ListedVertexFramesMatchTheWholeFaceTable) {
       Tab<int32_t> faceList[2];
       Tab<Matrix3> u[2], v[2];
       for (int whole : {0, 1}) {
-        ForceWholeFaceTable(whole == 1);
+        const PathForced forced(whole == 1 ? FaceRecordPath::kWholeTable : FaceRecordPath::kWindows);
         Tab<double>* w = weights[whole];
         const ListedVertices listed{limit, faceList[whole], 1, 0};
         WeightedEdgeBlend(c.mesh, 0, {1, 1, orthogonalize}, {w[0], w[1], w[2], w[3]}, u[whole], v[whole], &listed);
       }
-      ForceWholeFaceTable(false);
       EXPECT_TRUE(SameBytes(u[0], u[1]));
       EXPECT_TRUE(SameBytes(v[0], v[1]));
       for (int k = 0; k < 4; ++k) EXPECT_TRUE(SameBytes(weights[0][k], weights[1][k]));

@@ -77,6 +77,18 @@ TEST_P(VertexCornersTest, TheWidestBlockSpanCoversEveryBlocksFaces) {
   }
 }
 
+// Walking forward through the faces, the blocks measure every face exactly once; reversed,
+// each block measures its whole span, much of it measured before by the block before it.
+TEST_P(VertexCornersTest, TheWindowMeasuresEachFaceOnceWhenTheBlocksWalkForward) {
+  const Mesh grid = fixtures::Grid(40, 30);
+  Mesh reversed = grid;
+  std::reverse(reversed.faces.begin(), reversed.faces.end());
+  const int n = grid.getNumVerts();
+  EXPECT_EQ(CornersOf(grid, n, n).windowMeasures, grid.getNumFaces());
+  EXPECT_GT(CornersOf(reversed, n, n).windowMeasures, reversed.getNumFaces());
+  EXPECT_EQ(CornersOf(Mesh(), 0, 0).windowMeasures, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, VertexCornersTest, ::testing::Values(1, 0),
                          [](const auto& info) { return info.param == 1 ? "OneThread" : "AllThreads"; });
 
