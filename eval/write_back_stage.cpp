@@ -1,6 +1,8 @@
 // Stages 5 and 6: the morph blur and the write-back of the accumulated offsets.
 #include <algorithm>
+#include <array>
 
+#include "eval/inverse_frame_offsets.h"
 #include "eval/object_space_passes.h"
 #include "eval/pipeline_stages.h"
 #include "host/mn_mesh.h"
@@ -81,6 +83,11 @@ void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
   for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[ev.view.Vertex(k)];
 }
 
+// The offsets of a run of entries carried out of their frames at once, so that the frames
+// can be inverted several at a time; small enough to live on the stack of each worker.
+constexpr int kCarriedBlock = 256;
+using CarriedBlock = std::array<Point3, kCarriedBlock>;
+
 // Entries [0, n) move the triangle mesh's vertices by their offsets carried out of the stack
 // frames. A repeated entry of a limited view never writes, so each vertex moves once.
 void MoveTriVertices(TriEvaluation& ev, const Tab<Matrix3>& stack, int n) {
@@ -89,10 +96,23 @@ void MoveTriVertices(TriEvaluation& ev, const Tab<Matrix3>& stack, int n) {
     ParallelFor(0, n, [&](int lo, int hi) { AddMovingOffsets(ev.offsets.data(), lo, hi, mesh.verts.data()); });
     return;
   }
-  ParallelForEach(0, n, [&](int k) {
-    const Point3& d = ev.offsets[k];
-    if (ev.view.Repeats(k) || LengthSquared(d) == 0.0f) return;
-    mesh.verts[ev.view.Vertex(k)] += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
+  if (ev.stackIsIdentity) {
+    ParallelForEach(0, n, [&](int k) {
+      const Point3& d = ev.offsets[k];
+      if (!ev.view.Repeats(k) && LengthSquared(d) != 0.0f) mesh.verts[ev.view.Vertex(k)] += d;
+    });
+    return;
+  }
+  ParallelFor(0, n, [&](int lo, int hi) {
+    CarriedBlock carried;
+    for (int start = lo; start < hi; start += kCarriedBlock) {
+      const int count = std::min(kCarriedBlock, hi - start);
+      CarryThroughInverseFrames(ev.offsets.data() + start, stack.data() + start, count, carried.data());
+      for (int i = 0; i < count; ++i) {
+        const int k = start + i;
+        if (!ev.view.Repeats(k) && LengthSquared(ev.offsets[k]) != 0.0f) mesh.verts[ev.view.Vertex(k)] += carried[i];
+      }
+    }
   });
 }
 
