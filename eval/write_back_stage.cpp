@@ -58,6 +58,11 @@ void MorphBlurStage(TriEvaluation& ev) {
 
 namespace {
 
+// The offsets of a run of entries carried out of their frames at once, so that the frames
+// can be inverted several at a time; small enough to live on the stack of each worker.
+constexpr int kCarriedBlock = 256;
+using CarriedBlock = std::array<Point3, kCarriedBlock>;
+
 // The polygon mesh's vertices move; the positions before and after are kept for display,
 // also where no offset reaches (no channel ran, or a shorter stack table).
 void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
@@ -67,11 +72,21 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   m.positionsAfter.SetCount(ev.N);
   const int shown = std::min(ev.N, mm.VNum());
   const int moved = std::min({shown, ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
-  ParallelForEach(0, shown, [&](int k) {
-    m.positionsBefore[k] = mm.P(k);
-    const Point3 d = k < moved ? ev.offsets[k] : Point3(0, 0, 0);
-    if (LengthSquared(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : d * Inverse(stack[k]);
-    m.positionsAfter[k] = mm.P(k);
+  ParallelFor(0, shown, [&](int lo, int hi) {
+    CarriedBlock carried;
+    for (int start = lo; start < hi; start += kCarriedBlock) {
+      const int count = std::min(kCarriedBlock, hi - start);
+      const int carriedCount = ev.stackIsIdentity ? 0 : std::clamp(moved - start, 0, count);
+      if (carriedCount > 0)
+        CarryThroughInverseFrames(ev.offsets.data() + start, stack.data() + start, carriedCount, carried.data());
+      for (int i = 0; i < count; ++i) {
+        const int k = start + i;
+        m.positionsBefore[k] = mm.P(k);
+        const Point3 d = k < moved ? ev.offsets[k] : Point3(0, 0, 0);
+        if (LengthSquared(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : carried[i];
+        m.positionsAfter[k] = mm.P(k);
+      }
+    }
   });
 }
 
@@ -82,11 +97,6 @@ void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
   positions.SetCount(ev.N);
   for (int k = 0; k < n; ++k) positions[k] = ev.incoming->verts[ev.view.Vertex(k)];
 }
-
-// The offsets of a run of entries carried out of their frames at once, so that the frames
-// can be inverted several at a time; small enough to live on the stack of each worker.
-constexpr int kCarriedBlock = 256;
-using CarriedBlock = std::array<Point3, kCarriedBlock>;
 
 // Entries [0, n) move the triangle mesh's vertices by their offsets carried out of the stack
 // frames. A repeated entry of a limited view never writes, so each vertex moves once.

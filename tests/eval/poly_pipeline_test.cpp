@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host/matrix3.h"
 #include "host/poly_object.h"
 #include "host/scene.h"
@@ -100,6 +102,30 @@ TEST(PolyPipelineTest, SurfaceMorphFollowsRigidMotionOfThePolygonMesh) {
     EXPECT_NEAR(out.P(k).x, expected.x, 1e-4f) << k;
     EXPECT_NEAR(out.P(k).y, expected.y, 1e-4f) << k;
     EXPECT_NEAR(out.P(k).z, expected.z, 1e-4f) << k;
+  }
+}
+
+// The write-back carries the offsets out of their frames in runs of entries: every vertex
+// follows the motion, also the last few of a count that is not a multiple of the run's
+// groups.
+TEST(PolyPipelineTest, SurfaceMorphFollowsRigidMotionAtEveryVertexCount) {
+  for (const auto& [nx, ny] : {std::pair{3, 3}, std::pair{5, 3}, std::pair{7, 2}}) {
+    SCOPED_TRACE(testing::Message() << nx << " by " << ny);
+    const MNMesh base = QuadGrid(nx, ny);
+    PolyScene s(base);
+    s.AddTarget(Bulged(base));
+    s.mod->pblock2->SetValue(param::MorphType, 0, 1, 0);
+    s.Evaluate();
+    const Matrix3 motion = RotateXMatrix(-0.4f) * TransMatrix({-1, 0.5f, 2});
+    for (int k = 0; k < s.Base().VNum(); ++k) s.Base().P(k) = s.Base().P(k) * motion;
+    const MNMesh& out = s.Evaluate();
+    const MNMesh target = Bulged(base);
+    for (int k = 0; k < base.VNum(); ++k) {
+      const Point3 expected = target.P(k) * motion;
+      EXPECT_NEAR(out.P(k).x, expected.x, 1e-4f) << k;
+      EXPECT_NEAR(out.P(k).y, expected.y, 1e-4f) << k;
+      EXPECT_NEAR(out.P(k).z, expected.z, 1e-4f) << k;
+    }
   }
 }
 
