@@ -68,6 +68,16 @@ MNMesh Bulged(const MNMesh& mm) {
   return out;
 }
 
+// Each vertex of out sits where the motion takes the target's.
+void ExpectMovedTarget(const MNMesh& out, const MNMesh& target, const Matrix3& motion) {
+  for (int k = 0; k < target.VNum(); ++k) {
+    const Point3 expected = target.P(k) * motion;
+    EXPECT_NEAR(out.P(k).x, expected.x, 1e-4f) << k;
+    EXPECT_NEAR(out.P(k).y, expected.y, 1e-4f) << k;
+    EXPECT_NEAR(out.P(k).z, expected.z, 1e-4f) << k;
+  }
+}
+
 TEST(PolyPipelineTest, ObjectSpaceMorphMovesThePolygonVertices) {
   const MNMesh base = QuadGrid(3, 3);
   PolyScene s(base);
@@ -96,13 +106,7 @@ TEST(PolyPipelineTest, SurfaceMorphFollowsRigidMotionOfThePolygonMesh) {
   const Matrix3 motion = RotateYMatrix(0.6f) * TransMatrix({1, 2, 3});
   for (int k = 0; k < s.Base().VNum(); ++k) s.Base().P(k) = s.Base().P(k) * motion;
   const MNMesh& out = s.Evaluate();
-  const MNMesh target = Bulged(base);
-  for (int k = 0; k < base.VNum(); ++k) {
-    const Point3 expected = target.P(k) * motion;
-    EXPECT_NEAR(out.P(k).x, expected.x, 1e-4f) << k;
-    EXPECT_NEAR(out.P(k).y, expected.y, 1e-4f) << k;
-    EXPECT_NEAR(out.P(k).z, expected.z, 1e-4f) << k;
-  }
+  ExpectMovedTarget(out, Bulged(base), motion);
 }
 
 // The write-back carries the offsets out of their frames in runs of entries: every vertex
@@ -119,13 +123,7 @@ TEST(PolyPipelineTest, SurfaceMorphFollowsRigidMotionAtEveryVertexCount) {
     const Matrix3 motion = RotateXMatrix(-0.4f) * TransMatrix({-1, 0.5f, 2});
     for (int k = 0; k < s.Base().VNum(); ++k) s.Base().P(k) = s.Base().P(k) * motion;
     const MNMesh& out = s.Evaluate();
-    const MNMesh target = Bulged(base);
-    for (int k = 0; k < base.VNum(); ++k) {
-      const Point3 expected = target.P(k) * motion;
-      EXPECT_NEAR(out.P(k).x, expected.x, 1e-4f) << k;
-      EXPECT_NEAR(out.P(k).y, expected.y, 1e-4f) << k;
-      EXPECT_NEAR(out.P(k).z, expected.z, 1e-4f) << k;
-    }
+    ExpectMovedTarget(out, Bulged(base), motion);
   }
 }
 
