@@ -66,8 +66,8 @@ class vLocalMeshData : public LocalModData {
   LocalModData* Clone() override { return CloneRecord().release(); }
   std::unique_ptr<vLocalMeshData> CloneRecord() const;
 
-  // The cached positions become the given table itself (a caller's copy moves in, so the old
-  // and new tables are the only two ever held at once).
+  // The cached positions take the given storage as it is: a caller's fresh table moves in, a
+  // record's table is shared with it.
   void SetReferenceCache(SharedTab<Point3> positions);
   // The weights take the given storage as it is, shared with whoever else holds it.
   void SetSelectionWeights(SharedTab<float> weights);
