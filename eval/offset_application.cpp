@@ -10,7 +10,7 @@
 
 TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance) {
   if (uvDominance == 0) return {ev.referenceU, &ev.channelU, &ev.stackU};
-  return {ev.referenceV, &ev.channelV, &ev.stackV};
+  return {ev.referenceV, &ev.ChannelV(), &ev.StackV()};
 }
 
 float SelectionFactor(int sw, float w) { return sw == -1 ? 1.0f - w : w; }
@@ -135,7 +135,7 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
                             morphMode,
                             ChannelWeightOf(ev, cn, s, target)};
   if (!ev.stackIsIdentity)
-    offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.stackV).data();
+    offset.stack = s.morphType != 0 ? tables.stack->data() : (ev.morphUVDominance == 0 ? ev.stackU : ev.StackV()).data();
   Point3* offsets = ev.offsets.data();
   Point3* working = ev.keepsWorkingMesh ? ev.workingVerts.data() : nullptr;
 

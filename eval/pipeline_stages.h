@@ -17,6 +17,11 @@ SurfaceSettings StackSurfaceSettings(const TriEvaluation& ev, int mapChannel);
 // effect.
 void BuildFrames(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& settings, int rebuildFaceList, Tab<Matrix3>& u,
                  Tab<Matrix3>& v);
+// BuildFrames into a pair of the evaluation's tables, without rebuilding the face list. When
+// every v-dominant frame comes out as its u-dominant one, u alone is built and v emptied,
+// with vIsU set: readers then take u for v.
+void BuildFramePair(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& settings, Tab<Matrix3>& u, Tab<Matrix3>& v,
+                    bool& vIsU);
 
 // Stage 1: the reference positions, weights and transforms of this instance.
 StageResult ReferenceStage(TriEvaluation& ev);

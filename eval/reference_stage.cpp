@@ -1,5 +1,7 @@
 // Stage 1: the reference positions, selection weights and transforms of this instance,
 // computed once into its reference record and loaded from there afterwards.
+#include <utility>
+
 #include "eval/pipeline_stages.h"
 #include "frames/converted_objects.h"
 #include "frames/selection_weights.h"
@@ -57,10 +59,11 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
     return StageResult::kAbort;
   }
   if (rec.selectionWeights.empty() || ev.sw.reCacheReferenceSelection == 1) {
-    rec.SetSelectionWeights(ev.view.Gather(SelectionWeights(*ref, ref->VertexTempSel())));
+    rec.SetSelectionWeights(RecordSelectionWeights(ev.mod, *ref, ref->VertexTempSel(), V,
+                                                   [&](Tab<float> w) { return ev.view.Gather(std::move(w)); }));
   } else if (rec.selectionWeights.Count() != V) {
     // Stored weights for another vertex count: extra vertices weigh 0.
-    Tab<float> resized = rec.selectionWeights;
+    Tab<float> resized = rec.selectionWeights.tab();
     resized.SetCount(V);
     rec.SetSelectionWeights(std::move(resized));
   }
@@ -115,7 +118,7 @@ void StoreReferenceTransforms(TriEvaluation& ev, Tab<Matrix3> u, Tab<Matrix3> v)
 void FinishReferenceStage(TriEvaluation& ev) {
   vLocalMeshData& rec = Record(ev);
   ev.R = &rec.referenceCache;
-  ev.referenceWeights = &rec.selectionWeights;
+  ev.referenceWeights = &rec.selectionWeights.tab();
   ev.referenceU = &rec.uDominantTransforms.tab();
   ev.referenceV = &rec.vDominantTransforms.tab();
 

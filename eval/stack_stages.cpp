@@ -113,6 +113,19 @@ void BuildFrames(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& set
   BuildSurfaceTransforms(mesh, ev.N, settings, weights, {record->upEdgeVertex, record->upEdgeNeighbour}, u, v);
 }
 
+void BuildFramePair(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& settings, Tab<Matrix3>& u, Tab<Matrix3>& v,
+                    bool& vIsU) {
+  // The edge blend, which a limited view always runs, writes each v-dominant frame as a
+  // copy of its u-dominant one.
+  vIsU = ev.view.Limited() || settings.algorithm == kWeightedEdgeBlend;
+  if (!vIsU) {
+    BuildFrames(ev, mesh, settings, 0, u, v);
+    return;
+  }
+  BuildFrames(ev, mesh, settings, 0, u, u);
+  v = Tab<Matrix3>();  // the storage an earlier evaluation left in the scratch
+}
+
 void RecordCurrentFrames(TriEvaluation& ev) {
   if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
   else ev.mod.currentFramesShown = ev.stackU;
@@ -128,7 +141,8 @@ StageResult StackTransformStage(TriEvaluation& ev) {
   ev.keepsWorkingMesh = ev.anyMorphMode1;
   ev.stackIsIdentity = !ev.anyMorphType1;
   ev.channelIsIdentity = true;
-  if (ev.anyMorphType1) BuildFrames(ev, mesh, StackSurfaceSettings(ev, ev.sw.stackMapChannel), 0, ev.stackU, ev.stackV);
+  if (ev.anyMorphType1)
+    BuildFramePair(ev, mesh, StackSurfaceSettings(ev, ev.sw.stackMapChannel), ev.stackU, ev.stackV, ev.stackVIsU);
   // The polygon pipeline records the incoming frames for display whatever the switches say;
   // the triangle pipeline only while the frame display is on.
   if (ev.poly || ev.mod.displayTransformsOn == 1) RecordCurrentFrames(ev);

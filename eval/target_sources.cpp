@@ -36,7 +36,7 @@ SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, Target
     }
     shape.positions = &target.referenceCache;
   }
-  shape.weights = &target.selectionWeights;
+  shape.weights = &target.selectionWeights.tab();
   return SourceResult::kApply;
 }
 
@@ -78,9 +78,11 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
     target.SetReferenceCache(ev.view.Gather(mesh->verts));
     shape.positions = &target.referenceCache;
   }
-  if (recomputeWeights) target.SetSelectionWeights(ev.view.Gather(SelectionWeights(*mesh, mesh->vertSel)));
+  if (recomputeWeights)
+    target.SetSelectionWeights(
+        RecordSelectionWeights(ev.mod, *mesh, mesh->vertSel, ev.N, [&](Tab<float> w) { return ev.view.Gather(std::move(w)); }));
   target.recacheRequested = 0;
-  shape.weights = &target.selectionWeights;
+  shape.weights = &target.selectionWeights.tab();
   return SourceResult::kApply;
 }
 
@@ -145,13 +147,13 @@ void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
     if (!ev.fullWorking) ev.fullWorking = *ev.incoming;
     for (int k = 0; k < ev.N; ++k)
       if (!ev.view.Repeats(k)) ev.fullWorking->verts[ev.view.Vertex(k)] = ev.workingVerts[k];
-    BuildFrames(ev, *ev.fullWorking, settings, 0, ev.channelU, ev.channelV);
+    BuildFramePair(ev, *ev.fullWorking, settings, ev.channelU, ev.channelV, ev.channelVIsU);
   } else {
     // The working mesh is the incoming mesh's topology and maps with the working positions:
     // they are lent to the incoming mesh for the build and given back, unchanged.
     Mesh& topology = *ev.incoming;
     std::swap(topology.verts, ev.workingVerts);
-    BuildFrames(ev, topology, settings, 0, ev.channelU, ev.channelV);
+    BuildFramePair(ev, topology, settings, ev.channelU, ev.channelV, ev.channelVIsU);
     std::swap(topology.verts, ev.workingVerts);
   }
   ev.channelIsIdentity = false;

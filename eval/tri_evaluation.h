@@ -63,8 +63,13 @@ struct TriEvaluation {
   bool accumulating = false;  // workingVerts and offsets are made
 
   // Stack and channel transforms; a table known to be identity is left empty and never read.
+  // When the surface algorithm makes each v-dominant frame its u-dominant one, the u table
+  // stands for both and the v table is left empty: read v through StackV() and ChannelV().
   Tab<Matrix3> stackU, stackV;
   Tab<Matrix3> channelU, channelV;
+  bool stackVIsU = false, channelVIsU = false;
+  const Tab<Matrix3>& StackV() const { return stackVIsU ? stackU : stackV; }
+  const Tab<Matrix3>& ChannelV() const { return channelVIsU ? channelU : channelV; }
   int morphUVDominance = 0;  // which stack table carries object-space offsets and undoes them
   // Identity tables multiply exactly as the identity: the products are skipped.
   bool stackIsIdentity = true;

@@ -99,7 +99,7 @@ void MoveTriVertices(TriEvaluation& ev, const Tab<Matrix3>& stack, int n) {
 }  // namespace
 
 void WriteBackStage(TriEvaluation& ev) {
-  const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.stackV;
+  const Tab<Matrix3>& stack = ev.morphUVDominance == 0 ? ev.stackU : ev.StackV();
   if (ev.poly) {
     WriteBackPoly(ev, stack);
   } else {

@@ -34,7 +34,8 @@ bool ReadTarget(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& tar
   }
   target.cachedVertexCount = mesh->getNumVerts();
   target.SetReferenceCache(mesh->verts);
-  if (recomputeWeights) target.SetSelectionWeights(SelectionWeights(*mesh, mesh->vertSel));
+  if (recomputeWeights)
+    target.SetSelectionWeights(RecordSelectionWeights(mod, *mesh, mesh->vertSel, vertexCount, [](Tab<float> w) { return w; }));
   target.recacheRequested = 0;
   return true;
 }

@@ -1,5 +1,8 @@
 #include "model/kelvane.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "host/box3.h"
 #include "host/node.h"
 #include "model/kelvane_behaviour.h"
@@ -166,12 +169,26 @@ FPMixinInterface* kelvane::GetInterface(Interface_ID id) {
   return Behaviour().interfaceById ? Behaviour().interfaceById(*this, id) : nullptr;
 }
 
-SharedTab<float> kelvane::UnpaintedMask(int n) {
-  if (unpaintedMask_.Count() != n) {
-    Tab<float> ones;
-    ones.SetCount(n);
-    ones.Fill(1.0f);
-    unpaintedMask_ = std::move(ones);
+SharedTab<float> kelvane::UnpaintedMask(int n) { return UniformWeights(n, 1.0f); }
+
+namespace {
+Tab<float> Filled(int n, float value) {
+  Tab<float> filled;
+  filled.SetCount(n);
+  filled.Fill(value);
+  return filled;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+}  // namespace
+
+SharedTab<float> kelvane::UniformWeights(int n, float value) {
+  if (n <= 0) return {};
+  for (SharedTab<float>& table : uniformTables_) {
+    if (!SameBits(table.tab()[0], value)) continue;
+    if (table.Count() != n) table = Filled(n, value);
+    return table;
   }
-  return unpaintedMask_;
+  uniformTables_.emplace_back(Filled(n, value));
+  return uniformTables_.back();
 }

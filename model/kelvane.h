@@ -3,6 +3,7 @@
 // keeps between evaluations and the state of the operations that run without an instance.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/dialog_window.h"
 #include "host/function_publishing.h"
@@ -51,6 +52,10 @@ class kelvane : public Modifier {
   // n values of 1.0: the paint mask of every target not yet painted, one storage for all of
   // them (painting a mask takes a copy of its own first).
   SharedTab<float> UnpaintedMask(int n);
+  // n values of one weight: the selection weights of every record whose mesh has no partial
+  // selection, one storage for all of them (a write takes a copy of its own first). The
+  // table of 1.0 is the unpainted masks' too.
+  SharedTab<float> UniformWeights(int n, float value);
   // Blur state: the edge list is present when blurValence is not empty.
   Tab<int32_t> blurValence;
   Tab<BlurEdge> blurEdges;
@@ -64,7 +69,8 @@ class kelvane : public Modifier {
   std::unique_ptr<IPainterCanvasInterface_V5> paintCanvas;
 
  private:
-  SharedTab<float> unpaintedMask_;
+  // At most one table per value, of the count last asked for.
+  std::vector<SharedTab<float>> uniformTables_;
 
  public:
   // Builds the parameter block from its description (params/) as host reference 0.

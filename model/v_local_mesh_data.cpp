@@ -1,6 +1,7 @@
 #include "model/v_local_mesh_data.h"
 
 #include <cstring>
+#include <utility>
 
 #include "model/string_resources.h"
 
@@ -44,17 +45,8 @@ std::unique_ptr<vLocalMeshData> vLocalMeshData::CloneRecord() const {
   return c;
 }
 
-namespace {
-template <typename T>
-void ReplaceTable(Tab<T>& field, Tab<T> table) {
-  field.ZeroCount();
-  field.SetCount(table.Count());
-  for (int i = 0; i < table.Count(); ++i) field[i] = table[i];
-}
-}  // namespace
-
-void vLocalMeshData::SetReferenceCache(Tab<Point3> positions) { ReplaceTable(referenceCache, std::move(positions)); }
-void vLocalMeshData::SetSelectionWeights(Tab<float> weights) { ReplaceTable(selectionWeights, std::move(weights)); }
+void vLocalMeshData::SetReferenceCache(Tab<Point3> positions) { referenceCache = std::move(positions); }
+void vLocalMeshData::SetSelectionWeights(SharedTab<float> weights) { selectionWeights = std::move(weights); }
 void vLocalMeshData::SetUDominantTransforms(SharedTab<Matrix3> t) { uDominantTransforms = std::move(t); }
 void vLocalMeshData::SetVDominantTransforms(SharedTab<Matrix3> t) { vDominantTransforms = std::move(t); }
 

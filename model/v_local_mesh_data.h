@@ -39,9 +39,9 @@ class vLocalMeshData : public LocalModData {
   Tab<Point3> referenceCache;
   Tab<int32_t> upEdgeVertex;
   Tab<int32_t> upEdgeNeighbour;
-  Tab<float> selectionWeights;
-  SharedTab<float> paintMask;    // until painted, the storage the modifier's other unpainted targets hold
-  std::FILE* pc2File = nullptr;  // open only during one evaluation
+  SharedTab<float> selectionWeights;  // of an unselected mesh, the storage the modifier's other such records hold
+  SharedTab<float> paintMask;         // until painted, the storage the modifier's other unpainted targets hold
+  std::FILE* pc2File = nullptr;       // open only during one evaluation
   WStr pc2FileName;
   int32_t usePC2 = 0;
   int32_t doPreloadPC2 = 1;
@@ -66,9 +66,11 @@ class vLocalMeshData : public LocalModData {
   LocalModData* Clone() override { return CloneRecord().release(); }
   std::unique_ptr<vLocalMeshData> CloneRecord() const;
 
-  // Replace one cached table: empty the field, size it, copy entry by entry.
+  // The cached positions become the given table itself (a caller's copy moves in, so the old
+  // and new tables are the only two ever held at once).
   void SetReferenceCache(Tab<Point3> positions);
-  void SetSelectionWeights(Tab<float> weights);
+  // The weights take the given storage as it is, shared with whoever else holds it.
+  void SetSelectionWeights(SharedTab<float> weights);
   // The transform tables take the given storage as it is, shared with whoever else holds it.
   void SetUDominantTransforms(SharedTab<Matrix3> transforms);
   void SetVDominantTransforms(SharedTab<Matrix3> transforms);

@@ -1,11 +1,12 @@
 #include "app/scene/mesh_builder.h"
 
+#include <utility>
+
 #include "host/mn_mesh.h"
 
-Mesh BuildTriMesh(const PolyMeshData& data) {
-  Mesh mesh;
-  mesh.setNumVerts(data.NumVerts());
-  for (int v = 0; v < data.NumVerts(); ++v) mesh.verts[v] = data.positions[static_cast<size_t>(v)];
+namespace {
+// The faces and UVs of BuildTriMesh; the vertices are the caller's.
+void FillTriFaces(const PolyMeshData& data, Mesh& mesh) {
   mesh.setNumFaces(data.NumTriangles());
   const bool uv = data.HasUVs();
   if (uv) {
@@ -28,6 +29,28 @@ Mesh BuildTriMesh(const PolyMeshData& data) {
     }
     first += static_cast<size_t>(size);
   }
+}
+}  // namespace
+
+Mesh BuildTriMesh(const PolyMeshData& data) {
+  Mesh mesh;
+  mesh.setNumVerts(data.NumVerts());
+  for (int v = 0; v < data.NumVerts(); ++v) mesh.verts[v] = data.positions[static_cast<size_t>(v)];
+  FillTriFaces(data, mesh);
+  return mesh;
+}
+
+Mesh BuildTriMesh(PolyMeshData&& data) {
+  Mesh mesh;
+  const int n = data.NumVerts();
+  FillTriFaces(data, mesh);
+  // The polygons are spent before the positions move over: the mesh never holds a second copy.
+  data.faceSizes = {};
+  data.cornerVerts = {};
+  data.uvs = {};
+  data.cornerUVs = {};
+  mesh.verts.vec() = std::move(data.positions);
+  mesh.setNumVerts(n);
   return mesh;
 }
 

@@ -6,6 +6,8 @@
 #include "host/mesh.h"
 
 Mesh BuildTriMesh(const PolyMeshData& data);
+// The same mesh from data it may empty: its positions become the mesh's vertices.
+Mesh BuildTriMesh(PolyMeshData&& data);
 
 class MNMesh;
 // The polygons as they are, edges filled in; UVs in map 1 with one map face per polygon.

@@ -17,13 +17,13 @@ std::unique_ptr<TriObject> BuildFromFile(const std::filesystem::path& obj, const
                                          int vertexCount, std::string& error) {
   std::unique_ptr<TriObject> tri(CreateNewTriObject());
   try {
-    const PolyMeshData data = ReadObjFile(obj);
+    PolyMeshData data = ReadObjFile(obj);
     if (data.NumVerts() != vertexCount) {
       error = obj.string() + ": " + std::to_string(data.NumVerts()) + " vertices now, not " + std::to_string(vertexCount) +
               " as when the scene was read";
       return nullptr;
     }
-    tri->GetMesh() = BuildTriMesh(data);
+    tri->GetMesh() = BuildTriMesh(std::move(data));
   } catch (const AppError& e) {
     error = e.what();  // the host's callers take a failed conversion; no exception reaches them
     return nullptr;

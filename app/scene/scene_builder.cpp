@@ -238,7 +238,7 @@ class Builder {
     for (const std::string& name : description_.modifierNodes) {
       INode* node = built_.scene->FindNode(FromUtf8(name));
       built_.scene->ApplyModifier(node, built_.modifier);
-      built_.modified.push_back({node, name, topologies_[name], animations_[name], NodeNamed(name, "").poly});
+      built_.modified.push_back({node, name, std::move(topologies_[name]), animations_[name], NodeNamed(name, "").poly});
     }
     FPMixinInterface* fpi = built_.modifier->GetInterface(KELVANE_FP_INTERFACE_ID);
     if (!fpi) throw AppError("the modifier publishes no KelvaneOps interface");

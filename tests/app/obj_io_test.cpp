@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/io/app_error.h"
 #include "app/io/atomic_file.h"
@@ -151,6 +153,18 @@ TEST(MeshBuilder, PolygonsBecomeFansWithHiddenInnerEdgesAndMatchingMapFaces) {
     }
   EXPECT_TRUE(mesh.mapSupport(1));
   EXPECT_EQ(mesh.getNumMapVerts(1), 5);
+}
+
+TEST(MeshBuilder, DataGivenUpBuildsTheSameMeshAsDataKept) {
+  const std::vector<std::string> objs = {kQuadAndTriangle, "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nf 1 2 3 4\nf 1 3 4\n"};
+  for (const std::string& obj : objs) {
+    const PolyMeshData kept = ParseObjText(obj, "t.obj");
+    PolyMeshData givenUp = kept;
+    const Mesh built = BuildTriMesh(std::move(givenUp));
+    EXPECT_TRUE(built == BuildTriMesh(kept)) << obj;
+    EXPECT_EQ(built.getNumVerts(), kept.NumVerts()) << obj;
+    EXPECT_EQ(built.vertSel.GetSize(), kept.NumVerts()) << obj;
+  }
 }
 
 TEST(MeshBuilder, PolygonMeshKeepsPolygonsAndUVs) {

@@ -105,12 +105,12 @@ TEST(ProgressiveKeyTest, ReferenceKeyTakesTheFirstTargetsWeight) {
   Progressive p({1.0f, 2.0f}, 0.25f);
   p.s.SetChannelInt(param::UseTargetSelection, 0, 1);
   p.Z();
-  p.Target(0).selectionWeights.Fill(0.5f);
-  p.Target(1).selectionWeights.Fill(1.0f);
+  p.Target(0).selectionWeights.Mutable().Fill(0.5f);
+  p.Target(1).selectionWeights.Mutable().Fill(1.0f);
   EXPECT_EQ(p.Z(), std::vector<float>(9, 0.25f));
   p.s.SetChannelInt(param::UseTargetSelection, 0, -1);
   EXPECT_EQ(p.Z(), std::vector<float>(9, 0.25f));  // 1 - 0.5
-  p.Target(0).selectionWeights.Fill(0.25f);
+  p.Target(0).selectionWeights.Mutable().Fill(0.25f);
   EXPECT_EQ(p.Z(), std::vector<float>(9, 0.375f));  // 0.5 * (1 - 0.25)
 }
 

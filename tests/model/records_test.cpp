@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "host/scene.h"
 #include "host/script_engine.h"
@@ -153,6 +155,25 @@ TEST(ModifierCloneTest, CopiesAreIndependentRecords) {
   EXPECT_EQ(copy->edgeWeightA1, s.mod->edgeWeightA1);
   copied->progTargetMultiplier = 7.0f;
   EXPECT_EQ(source->progTargetMultiplier, 2.5f);
+}
+
+// The large cached tables of a record are never copied on the way in, and a cloned record
+// holds its source's weights until one of them writes.
+TEST(RecordTablesTest, CachedTablesTakeTheGivenStorage) {
+  vLocalMeshData record;
+  Tab<Point3> positions{{1, 2, 3}, {4, 5, 6}};
+  const Point3* storage = positions.data();
+  record.SetReferenceCache(std::move(positions));
+  EXPECT_EQ(record.referenceCache.data(), storage);
+
+  const SharedTab<float> weights{0.5f, 1.0f};
+  record.SetSelectionWeights(weights);
+  EXPECT_TRUE(record.selectionWeights.SharesStorageWith(weights));
+  const std::unique_ptr<vLocalMeshData> clone = record.CloneRecord();
+  EXPECT_TRUE(clone->selectionWeights.SharesStorageWith(record.selectionWeights));
+  clone->selectionWeights[0] = 0.25f;
+  EXPECT_EQ(record.selectionWeights.vec(), (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(clone->selectionWeights.vec(), (std::vector<float>{0.25f, 1.0f}));
 }
 
 }  // namespace
