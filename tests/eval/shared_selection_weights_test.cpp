@@ -80,6 +80,19 @@ TEST(SharedSelectionWeightsTest, UnselectedRecordsShareOneTablePerWeight) {
   EXPECT_TRUE(ref.selectionWeights.SharesStorageWith(t.s.mod->modifierReferenceCopy->selectionWeights));
 }
 
+// A progressive channel caches and reads its targets vertex by vertex; reading must not take a
+// private copy.
+TEST(SharedSelectionWeightsTest, ProgressiveTargetsStillShareOnceRead) {
+  TestScene s(fixtures::Grid(2, 2));
+  kVaneLocalData* channel = s.AddChannel(
+      {s.AddMeshNode(L"a", Raised(fixtures::Grid(2, 2), 1.0f)), s.AddMeshNode(L"b", Raised(fixtures::Grid(2, 2), 2.0f))});
+  s.Evaluate();
+  const vLocalMeshData& first = *channel->ProgTargs[0];
+  const vLocalMeshData& second = *channel->ProgTargs[1];
+  EXPECT_EQ(second.selectionWeights.vec(), std::vector<float>(4, 0.0f));
+  EXPECT_TRUE(first.selectionWeights.SharesStorageWith(second.selectionWeights));
+}
+
 TEST(SharedSelectionWeightsTest, ChangingOneRecordsWeightsLeavesTheOthersAlone) {
   struct Case {
     const char* name;
