@@ -91,8 +91,9 @@ class KeySource {
       Cache(target);
       if (!Reaches(target, vertex)) return false;
     }
-    key.position = target.referenceCache[vertex];
-    key.weight = WeightAt(target.selectionWeights, vertex);
+    const vLocalMeshData& cached = target;  // a writable access would copy shared tables
+    key.position = cached.referenceCache[vertex];
+    key.weight = WeightAt(cached.selectionWeights, vertex);
     return true;
   }
 

@@ -117,7 +117,7 @@ void StoreReferenceTransforms(TriEvaluation& ev, Tab<Matrix3> u, Tab<Matrix3> v)
 
 void FinishReferenceStage(TriEvaluation& ev) {
   vLocalMeshData& rec = Record(ev);
-  ev.R = &rec.referenceCache;
+  ev.R = &rec.referenceCache.tab();
   ev.referenceWeights = &rec.selectionWeights.tab();
   ev.referenceU = &rec.uDominantTransforms.tab();
   ev.referenceV = &rec.vDominantTransforms.tab();

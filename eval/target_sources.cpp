@@ -34,7 +34,7 @@ SourceResult UseCached(TriEvaluation& ev, int cn, vLocalMeshData& target, Target
       ReportCachedCount(ev.N, target.referenceCache.Count(), cn);
       return SourceResult::kSkip;
     }
-    shape.positions = &target.referenceCache;
+    shape.positions = &target.referenceCache.tab();
   }
   shape.weights = &target.selectionWeights.tab();
   return SourceResult::kApply;
@@ -76,7 +76,7 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
     target.SetReferenceCache(ev.view.Gather(mesh->verts));
-    shape.positions = &target.referenceCache;
+    shape.positions = &target.referenceCache.tab();
   }
   if (recomputeWeights)
     target.SetSelectionWeights(

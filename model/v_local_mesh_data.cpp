@@ -45,7 +45,7 @@ std::unique_ptr<vLocalMeshData> vLocalMeshData::CloneRecord() const {
   return c;
 }
 
-void vLocalMeshData::SetReferenceCache(Tab<Point3> positions) { referenceCache = std::move(positions); }
+void vLocalMeshData::SetReferenceCache(SharedTab<Point3> positions) { referenceCache = std::move(positions); }
 void vLocalMeshData::SetSelectionWeights(SharedTab<float> weights) { selectionWeights = std::move(weights); }
 void vLocalMeshData::SetUDominantTransforms(SharedTab<Matrix3> t) { uDominantTransforms = std::move(t); }
 void vLocalMeshData::SetVDominantTransforms(SharedTab<Matrix3> t) { vDominantTransforms = std::move(t); }

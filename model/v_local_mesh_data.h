@@ -36,7 +36,7 @@ class vLocalMeshData : public LocalModData {
   int32_t localMorphMode = -1;
   int32_t localUsePaint = 0;
   int32_t paintMaskVertexCount = 0;
-  Tab<Point3> referenceCache;
+  SharedTab<Point3> referenceCache;  // in the modifier-level copy, the storage of the record it copies
   Tab<int32_t> upEdgeVertex;
   Tab<int32_t> upEdgeNeighbour;
   SharedTab<float> selectionWeights;  // of an unselected mesh, the storage the modifier's other such records hold
@@ -66,9 +66,9 @@ class vLocalMeshData : public LocalModData {
   LocalModData* Clone() override { return CloneRecord().release(); }
   std::unique_ptr<vLocalMeshData> CloneRecord() const;
 
-  // The cached positions become the given table itself (a caller's copy moves in, so the old
-  // and new tables are the only two ever held at once).
-  void SetReferenceCache(Tab<Point3> positions);
+  // The cached positions take the given storage as it is: a caller's fresh table moves in, a
+  // record's table is shared with it.
+  void SetReferenceCache(SharedTab<Point3> positions);
   // The weights take the given storage as it is, shared with whoever else holds it.
   void SetSelectionWeights(SharedTab<float> weights);
   // The transform tables take the given storage as it is, shared with whoever else holds it.

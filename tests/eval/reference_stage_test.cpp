@@ -43,6 +43,28 @@ TEST(ReferenceStageTest, FirstEvaluationCachesTheIncomingMesh) {
   EXPECT_EQ(s.mod->modifierReferenceCopy->referenceCache, rec->referenceCache);
 }
 
+// The modifier-level copy holds the record's positions themselves, through every recache,
+// and a write to either leaves the other as it was.
+TEST(ReferenceStageTest, TheModifierCopySharesTheRecordsPositions) {
+  TestScene s(fixtures::Grid(3, 3), true);
+  float lift = 0.0f;
+  s.deformer->deform = [&](Mesh& m, TimeValue) {
+    for (Point3& p : m.verts) p.z += lift;
+  };
+  s.Params().SetValue(param::CacheReference, 0, 0);  // every evaluation caches the reference again
+  for (const float z : {0.0f, 3.0f}) {
+    lift = z;
+    s.Evaluate();
+    ASSERT_TRUE(s.mod->modifierReferenceCopy);
+    const vLocalMeshData& copy = *s.mod->modifierReferenceCopy;
+    EXPECT_TRUE(copy.referenceCache.SharesStorageWith(s.Record()->referenceCache)) << z;
+    EXPECT_EQ(copy.referenceCache.tab()[4].z, z);
+  }
+  s.mod->modifierReferenceCopy->referenceCache[4] = Point3(9, 9, 9);
+  EXPECT_EQ(s.Record()->referenceCache.tab()[4], Point3(1, 1, 3));
+  EXPECT_EQ(s.mod->modifierReferenceCopy->referenceCache.tab()[4], Point3(9, 9, 9));
+}
+
 TEST(ReferenceStageTest, CacheReferenceDecidesWhetherTheReferenceFollowsTheStack) {
   for (int cacheReference : {1, 0}) {
     TestScene s(fixtures::Grid(3, 3), true);
