@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -13,6 +15,11 @@ struct BaselineForced {
   explicit BaselineForced(bool force) { ForceBaselineInverseFrameOffsets(force); }
   ~BaselineForced() { ForceBaselineInverseFrameOffsets(false); }
 };
+
+// The bytes of a point, so that -0 and NaN payloads count.
+std::array<uint32_t, 3> Bits(const Point3& p) {
+  return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+}
 
 Matrix3 Frame(const Point3& r0, const Point3& r1, const Point3& r2, const Point3& r3) { return {r0, r1, r2, r3}; }
 
@@ -71,7 +78,7 @@ TEST(InverseFrameOffsetsTest, MatchTheScalarInverseBitForBit) {
       }
       CarryThroughInverseFrames(offsets.data(), frames.data(), n, carried.data());
       for (int k = 0; k < n; ++k) {
-        EXPECT_EQ(std::memcmp(&carried[k], &expected[k], sizeof(Point3)), 0) << "entry " << k;
+        EXPECT_EQ(Bits(carried[k]), Bits(expected[k])) << "entry " << k;
       }
     }
   }
