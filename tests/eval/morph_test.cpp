@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "host/matrix3.h"
@@ -275,6 +276,30 @@ TEST(NoChannelFrameTest, BlurOfAFirstFrameWithoutChannelsReadsNothing) {
     Tab<Point3> out;
     std::thread([&] { out = s.Evaluate().verts; }).join();  // a thread whose tables are new
     EXPECT_EQ(out.vec(), base.verts.vec()) << doVertLimit;
+  }
+}
+
+// A vertex no offset reaches keeps its coordinates bit for bit, negative zeros included:
+// adding a zero offset carried out of a frame would turn -0 into +0. In object and surface
+// space, on the whole mesh and on a limited view.
+TEST(UnmovedVertexTest, KeepsTheBitsOfItsCoordinates) {
+  Mesh base = fixtures::Grid(4, 3);
+  const int unmoved[] = {0, 4, 5};
+  for (const int k : unmoved) base.verts[k] = Point3(-0.0f, base.verts[k].y == 0.0f ? -0.0f : base.verts[k].y, -0.0f);
+  Mesh sculpt = Sculpt(base, 1.0f);
+  for (const int k : unmoved) sculpt.verts[k] = base.verts[k];
+  for (const int morphType : {0, 1}) {
+    for (const int doVertLimit : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "morphType " << morphType << " limit " << doVertLimit);
+      TestScene s(base);
+      s.AddChannel({s.AddMeshNode(L"t", sculpt)});
+      s.SetChannelInt(param::MorphType, 0, morphType);
+      s.Params().SetValue(param::DoVertLimit, 0, doVertLimit);
+      s.mod->vertLimitArray = {5, 1, 0, 5, 4, 6};
+      const Mesh& out = s.Evaluate();
+      ASSERT_NE(out.verts[1], base.verts[1]);  // the target does move the others
+      for (const int k : unmoved) EXPECT_EQ(std::memcmp(&out.verts[k], &base.verts[k], sizeof(Point3)), 0) << "vertex " << k;
+    }
   }
 }
 
