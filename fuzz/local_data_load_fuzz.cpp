@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::unique_ptr<vLocalMeshData> record = LoadRecord(m, input);
   RequireConsistentRecord(*record);
   Require(m.modifierReferenceCopy && m.modifierReferenceCopy.get() != record.get(), "modifier copy");
-  Require(SameBytes(m.modifierReferenceCopy->referenceCache, record->referenceCache), "modifier copy of the positions");
+  Require(SameBytes(m.modifierReferenceCopy->referenceCache.tab(), record->referenceCache.tab()),
+          "modifier copy of the positions");
 
   ISave first;
   Require(m.SaveLocalData(&first, record.get()) == IO_OK && first.Complete(), "saving a loaded record");
