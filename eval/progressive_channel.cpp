@@ -91,9 +91,8 @@ class KeySource {
       Cache(target);
       if (!Reaches(target, vertex)) return false;
     }
-    const vLocalMeshData& cached = target;  // a writable access would copy shared tables
-    key.position = cached.referenceCache[vertex];
-    key.weight = WeightAt(cached.selectionWeights, vertex);
+    key.position = target.referenceCache[vertex];
+    key.weight = WeightAt(target.selectionWeights, vertex);
     return true;
   }
 

@@ -50,10 +50,8 @@ bool CacheTargetData(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData
   if (enabled == 0) return false;
   if (mod.pblock2->GetInt(param::LockCaching) == 0 && NeedsRead(target) && !ReadTarget(mod, t, channelIndex, target, vertexCount))
     return false;
-  // Read through a const view: a writable access would take a private copy of shared weights.
-  const vLocalMeshData& cached = target;
-  if (vertexIndex < 0 || vertexIndex >= cached.referenceCache.Count()) return false;
-  position = cached.referenceCache[vertexIndex];
-  weight = vertexIndex < cached.selectionWeights.Count() ? cached.selectionWeights[vertexIndex] : 0.0f;
+  if (vertexIndex < 0 || vertexIndex >= target.referenceCache.Count()) return false;
+  position = target.referenceCache[vertexIndex];
+  weight = vertexIndex < target.selectionWeights.Count() ? target.selectionWeights[vertexIndex] : 0.0f;
   return true;
 }

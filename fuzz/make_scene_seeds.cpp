@@ -28,9 +28,9 @@ void CacheShape(vLocalMeshData& r, int n, float lift) {
   r.uDominantTransforms.SetCount(n);
   r.vDominantTransforms.SetCount(n);
   for (int i = 0; i < n; ++i) {
-    r.referenceCache[i] = Point3(static_cast<float>(i), static_cast<float>(i % 2), lift);
-    r.selectionWeights[i] = 1.0f / static_cast<float>(i + 1);
-    r.uDominantTransforms[i] = TransMatrix(Point3(0, 0, -lift));
+    r.referenceCache.Mutable()[i] = Point3(static_cast<float>(i), static_cast<float>(i % 2), lift);
+    r.selectionWeights.Mutable()[i] = 1.0f / static_cast<float>(i + 1);
+    r.uDominantTransforms.Mutable()[i] = TransMatrix(Point3(0, 0, -lift));
   }
 }
 

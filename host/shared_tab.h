@@ -31,8 +31,8 @@ class SharedTab {
   // Whether both hold the very same storage (not merely equal entries).
   bool SharesStorageWith(const SharedTab& b) const { return items_ != nullptr && items_ == b.items_; }
 
-  T& operator[](int i) { return Own()[i]; }
-  // This owner's own table, for code that writes a whole table in place.
+  // This owner's own table, the one way to write entries: indexing only reads, even through
+  // a writable owner, so a read never takes a copy (nor races another reader for one).
   Tab<T>& Mutable() { return Own(); }
   void SetCount(int n) { Own().SetCount(n); }
   void ZeroCount() { items_.reset(); }

@@ -99,7 +99,7 @@ TEST(ReferenceStageTest, ModifierCopyIsRefreshedOnlyWhenItsCountDiffers) {
   s.Evaluate();
   vLocalMeshData& copy = *s.mod->modifierReferenceCopy;
   ASSERT_EQ(copy.referenceCache.vec(), s.Record()->referenceCache.vec());
-  copy.referenceCache[0] = Point3(9, 9, 9);
+  copy.referenceCache.Mutable()[0] = Point3(9, 9, 9);
   s.Evaluate();
   EXPECT_EQ(copy.referenceCache[0], Point3(9, 9, 9));
   copy.referenceCache.SetCount(2);

@@ -160,7 +160,7 @@ TEST(LimitedPipelineTest, ListedVerticesMoveAsInTheFullPipelineAndNoOthers) {
          t->localUsePaint = 1;
          t->paintMaskVertexCount = base.getNumVerts();
          t->paintMask.SetCount(base.getNumVerts());
-         for (int v = 0; v < base.getNumVerts(); ++v) t->paintMask[v] = static_cast<float>(v + 1) / 16.0f;
+         for (int v = 0; v < base.getNumVerts(); ++v) t->paintMask.Mutable()[v] = static_cast<float>(v + 1) / 16.0f;
        }},
       {"soft stack selection",
        [=](TestScene& s) {

@@ -60,7 +60,7 @@ TEST(ReferenceStageTest, TheModifierCopySharesTheRecordsPositions) {
     EXPECT_TRUE(copy.referenceCache.SharesStorageWith(s.Record()->referenceCache)) << z;
     EXPECT_EQ(copy.referenceCache.tab()[4].z, z);
   }
-  s.mod->modifierReferenceCopy->referenceCache[4] = Point3(9, 9, 9);
+  s.mod->modifierReferenceCopy->referenceCache.Mutable()[4] = Point3(9, 9, 9);
   EXPECT_EQ(s.Record()->referenceCache.tab()[4], Point3(1, 1, 3));
   EXPECT_EQ(s.mod->modifierReferenceCopy->referenceCache.tab()[4], Point3(9, 9, 9));
 }

@@ -108,7 +108,7 @@ TEST(SharedSelectionWeightsTest, ChangingOneRecordsWeightsLeavesTheOthersAlone) 
          t.s.Evaluate();
        },
        {0, 1, 0, 0}},
-      {"writing an entry", [](TwoTargets& t) { t.first->selectionWeights[2] = 0.5f; }, {0, 0, 0.5f, 0}},
+      {"writing an entry", [](TwoTargets& t) { t.first->selectionWeights.Mutable()[2] = 0.5f; }, {0, 0, 0.5f, 0}},
       {"resizing it", [](TwoTargets& t) { t.first->selectionWeights.SetCount(2); }, {0, 0}},
       {"filling it", [](TwoTargets& t) { t.first->selectionWeights.Mutable().Fill(0.75f); }, {0.75f, 0.75f, 0.75f, 0.75f}},
   };

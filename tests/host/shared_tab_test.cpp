@@ -13,7 +13,7 @@ TEST(SharedTabTest, CopiesShareUntilOneWrites) {
     Tab<int> expected;
   };
   const Write writes[] = {
-      {"entry", [](SharedTab<int>& t) { t[1] = 9; }, {1, 9, 3}},
+      {"entry", [](SharedTab<int>& t) { t.Mutable()[1] = 9; }, {1, 9, 3}},
       {"count", [](SharedTab<int>& t) { t.SetCount(2); }, {1, 2}},
       {"empty", [](SharedTab<int>& t) { t.ZeroCount(); }, {}},
   };

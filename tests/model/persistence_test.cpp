@@ -255,7 +255,7 @@ TEST(PersistenceTest, TwoChannelsRoundTripWithTheirTargetsAndNodes) {
   a.selectionWeights = {1.0f, 0.5f, 0.0f};
   a.uDominantTransforms.SetCount(3);
   a.vDominantTransforms.SetCount(3);
-  a.uDominantTransforms[1] = TransMatrix(Point3(1, 2, 3));
+  a.uDominantTransforms.Mutable()[1] = TransMatrix(Point3(1, 2, 3));
   a.upEdgeVertex = {1, 2, 0};
   a.upEdgeNeighbour = {2, 0, 1};
   a.progTargetMultiplier = 2.5f;
@@ -752,7 +752,7 @@ TEST(PersistenceTest, AlikeTransformTablesLoadIntoOneStorage) {
     record.referenceCache = {Point3(0, 0, 0), Point3(1, 0, 0)};
     record.uDominantTransforms = {RotateZMatrix(0.5f), TransMatrix(Point3(1, 2, 3))};
     record.vDominantTransforms = record.uDominantTransforms;
-    if (!alike) record.vDominantTransforms[1] = RotateXMatrix(0.25f);
+    if (!alike) record.vDominantTransforms.Mutable()[1] = RotateXMatrix(0.25f);
     ISave s;
     ASSERT_EQ(m.SaveLocalData(&s, &record), IO_OK);
     EXPECT_EQ(IdsOf(ChunksAt(s.Bytes(), {})), (std::vector<USHORT>{0x1000, 0x1010, 0x1020, 0x1030})) << alike;
@@ -775,7 +775,7 @@ TEST(PersistenceTest, LocalDataRoundTripsAndRefreshesTheModifierCopy) {
   record.cachedVertexCount = 4;
   record.referenceCache = RandomTab<Point3>(4, [&rng] { return Point3(RandomFloat(rng), 0, 1); });
   record.uDominantTransforms.SetCount(4);
-  record.uDominantTransforms[2] = RotateZMatrix(0.5f);
+  record.uDominantTransforms.Mutable()[2] = RotateZMatrix(0.5f);
   record.selectionWeights = {0.0f, 0.25f, 0.5f, 1.0f};
   record.upEdgeVertex = {1, 2, 3, 0};  // not saved: rebuilt by its algorithm
   ISave s;

@@ -171,7 +171,7 @@ TEST(RecordTablesTest, CachedTablesTakeTheGivenStorage) {
   EXPECT_TRUE(record.selectionWeights.SharesStorageWith(weights));
   const std::unique_ptr<vLocalMeshData> clone = record.CloneRecord();
   EXPECT_TRUE(clone->selectionWeights.SharesStorageWith(record.selectionWeights));
-  clone->selectionWeights[0] = 0.25f;
+  clone->selectionWeights.Mutable()[0] = 0.25f;
   EXPECT_EQ(record.selectionWeights.vec(), (std::vector<float>{0.5f, 1.0f}));
   EXPECT_EQ(clone->selectionWeights.vec(), (std::vector<float>{0.25f, 1.0f}));
 }

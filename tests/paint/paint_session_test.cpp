@@ -269,7 +269,7 @@ TEST_F(PaintSessionTest, StrokeEndsNotifyAndTheWholeStrokeEndRefreshesThePaintDa
       {"OpenPaintUI", [&] { Call(kvOpenPaintUI); }, true},
   };
   for (const Case& c : cases) {
-    Target()->paintMask[3] = 0.25f;
+    Target()->paintMask.Mutable()[3] = 0.25f;
     mod->paintBuffer[3] = 1.0f;
     const int updates = ThePainter().UpdateMeshesCount();
     fixtures::MessageSpy spy(mod);
@@ -344,7 +344,7 @@ TEST_F(PaintSessionTest, WithoutAPainterStartPaintDoesNothingAndOpenPaintUIKeeps
 TEST_F(PaintSessionTest, OpenPaintUICopiesTheMaskIntoThePaintBuffer) {
   mod->pblock2->SetValue(param::DebugOn, 0, 1);
   StartPaint();
-  Target()->paintMask[3] = 0.25f;
+  Target()->paintMask.Mutable()[3] = 0.25f;
   the_listener->edit_stream->Clear();
   Call(kvOpenPaintUI);
   EXPECT_EQ(Listener().front(), L"OpenPaintUI: \n");
