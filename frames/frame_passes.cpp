@@ -39,24 +39,35 @@ namespace baseline {
 #include "frames/frame_pass_bodies.h"
 }  // namespace baseline
 
-// The same bodies for x86-64-v3, its instruction sets named one by one (a target of another
-// arch would keep the baseline inline functions from being inlined here). Every header the
-// bodies use is included above, so the inline functions and templates they reach keep their
-// baseline definitions: only the functions defined in this region take the wider
-// instruction set, and no symbol they share with the rest of the program is built for it.
+// The same bodies for x86-64-v3 and x86-64-v4, their instruction sets named one by one (a
+// target of another arch would keep the baseline inline functions from being inlined here).
+// Every header the bodies use is included above, so the inline functions and templates they
+// reach keep their baseline definitions: only the functions defined in these regions take
+// the wider instruction sets, and no symbol they share with the rest of the program is built
+// for them. Fused multiply-add is among the instructions, but the build never contracts a
+// product and a sum into one (-ffp-contract=off), so every operation still rounds alone.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define KELVANE_FRAME_PASSES_V3 1
+#define KELVANE_FRAME_PASSES_WIDE 1
 #pragma GCC push_options
 #pragma GCC target("avx,avx2,bmi,bmi2,f16c,fma,lzcnt,movbe,popcnt,sse3,ssse3,sse4.1,sse4.2")
 namespace v3 {
 #include "frames/frame_pass_bodies.h"
 }  // namespace v3
 #pragma GCC pop_options
+// The blocks' loops run eight doubles or sixteen floats to a register here: the roots and
+// divisions that bound the passes then go twice as many lanes at a time.
+#pragma GCC push_options
+#pragma GCC target( \
+    "avx,avx2,bmi,bmi2,f16c,fma,lzcnt,movbe,popcnt,sse3,ssse3,sse4.1,sse4.2,avx512f,avx512bw,avx512cd,avx512dq,avx512vl,prefer-vector-width=512")
+namespace v4 {
+#include "frames/frame_pass_bodies.h"
+}  // namespace v4
+#pragma GCC pop_options
 #endif
 
 namespace {
 
-std::atomic<bool> forceBaseline{false};
+std::atomic<FramePassesBuild> buildLimit{FramePassesBuild::kV4};
 std::atomic<FaceRecordPath> forcedPath{FaceRecordPath::kChosen};
 
 // The widest face span a block may have for the blend to measure faces block by block: a
@@ -70,24 +81,34 @@ constexpr int64_t kMaxWindowMeasureQuarters = 5;
 // The fewest entries, in face spans, a thread's range of the blockwise blend holds.
 constexpr int kGrainFaceSpans = 4;
 
-bool ProcessorHasV3() {
-#ifdef KELVANE_FRAME_PASSES_V3
-  static const bool has = __builtin_cpu_supports("x86-64-v3") != 0;
-  return has;
+FramePassesBuild ProcessorsWidestBuild() {
+#ifdef KELVANE_FRAME_PASSES_WIDE
+  static const FramePassesBuild widest = __builtin_cpu_supports("x86-64-v4")   ? FramePassesBuild::kV4
+                                         : __builtin_cpu_supports("x86-64-v3") ? FramePassesBuild::kV3
+                                                                               : FramePassesBuild::kBaseline;
+  return widest;
 #else
-  return false;
+  return FramePassesBuild::kBaseline;
 #endif
 }
 
 }  // namespace
 
-bool FramePassesUseV3() { return ProcessorHasV3() && !forceBaseline.load(std::memory_order_relaxed); }
+FramePassesBuild WidestFramePassesBuild() { return ProcessorsWidestBuild(); }
 
-void ForceBaselineFramePasses(bool force) { forceBaseline.store(force, std::memory_order_relaxed); }
+FramePassesBuild FramePassesBuildInUse() { return std::min(ProcessorsWidestBuild(), buildLimit.load(std::memory_order_relaxed)); }
+
+void LimitFramePasses(FramePassesBuild build) { buildLimit.store(build, std::memory_order_relaxed); }
 
 // Calls the pass's build the processor runs.
-#ifdef KELVANE_FRAME_PASSES_V3
-#define KELVANE_RUN_PASS(pass, ...) (FramePassesUseV3() ? v3::pass(__VA_ARGS__) : baseline::pass(__VA_ARGS__))
+#ifdef KELVANE_FRAME_PASSES_WIDE
+#define KELVANE_RUN_PASS(pass, ...)                                 \
+  do {                                                              \
+    const FramePassesBuild build = FramePassesBuildInUse();         \
+    if (build == FramePassesBuild::kV4) v4::pass(__VA_ARGS__);      \
+    else if (build == FramePassesBuild::kV3) v3::pass(__VA_ARGS__); \
+    else baseline::pass(__VA_ARGS__);                               \
+  } while (false)
 #else
 #define KELVANE_RUN_PASS(pass, ...) baseline::pass(__VA_ARGS__)
 #endif

@@ -1,8 +1,9 @@
 #pragma once
 // The passes of the frame rebuild over whole arrays of faces and vertices. Each pass is
-// compiled twice: for the baseline x86-64 processor and for x86-64-v3 (AVX2). The first
-// call picks the build the processor can run. Both builds round every operation as the
-// source writes it (no fused multiply-add, no reassociation), so they give the same bytes.
+// compiled three times: for the baseline x86-64 processor, for x86-64-v3 (AVX2) and for
+// x86-64-v4 (AVX-512). The first call picks the widest build the processor can run. Every
+// build rounds each operation as the source writes it (no fused multiply-add, no
+// reassociation), so they all give the same bytes.
 #include <cstdint>
 #include <vector>
 
@@ -13,11 +14,15 @@
 
 struct VertexCorners;
 
-// True when the passes run their x86-64-v3 build.
-bool FramePassesUseV3();
-// Forces the baseline build even on a processor that has x86-64-v3 (true), or returns to
-// the processor's choice (false). For comparing the two builds.
-void ForceBaselineFramePasses(bool force);
+// The builds of the passes, each for a wider instruction set than the one before.
+enum class FramePassesBuild { kBaseline, kV3, kV4 };
+// The widest build this processor can run.
+FramePassesBuild WidestFramePassesBuild();
+// The build the passes run: the processor's widest, or the limit if that is narrower.
+FramePassesBuild FramePassesBuildInUse();
+// Runs the passes no wider than `build`; kV4 (the default) leaves the choice to the
+// processor. For comparing the builds.
+void LimitFramePasses(FramePassesBuild build);
 
 // What the edge blend reads of one face: the normal and the two unit edges ê1 and ê2, all in
 // double, and the corner angles. The edges are unit already and are not normalised again
