@@ -181,14 +181,20 @@ void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, cons
 }
 
 void ApplyPendingOffsets(TriEvaluation& ev) {
-  if (ev.pendingOffsets.empty()) return;
+  const bool zero = ev.offsetsUnzeroed;
+  if (ev.pendingOffsets.empty() && !zero) return;
+  ev.offsetsUnzeroed = false;
   Point3* offsets = ev.offsets.data();
   Point3* working = ev.keepsWorkingMesh ? ev.workingVerts.data() : nullptr;
   const std::vector<SingleTargetOffset>& passes = ev.pendingOffsets;
   const bool objectSpace = std::all_of(passes.begin(), passes.end(), [&](const SingleTargetOffset& pass) {
     return IsObjectSpacePass(pass) && pass.R == passes.front().R;
   });
+  // Each range is zeroed just before its passes add to it, so its lines are written while in
+  // the cache of the thread that adds, and no separate pass over the offsets is made.
   ParallelFor(0, ev.N, [&](int lo, int hi) {
+    if (zero) std::fill(offsets + lo, offsets + hi, Point3(0, 0, 0));
+    if (passes.empty()) return;
     if (objectSpace) return ApplyObjectSpacePasses(passes, lo, hi, offsets, working);
     for (int k = lo; k < hi; ++k)
       for (const SingleTargetOffset& pass : passes) pass.Apply(k, 1.0f, offsets[k], WorkingVertex(working, k));

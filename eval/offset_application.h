@@ -45,7 +45,9 @@ TransformChoice ChooseTransforms(const TriEvaluation& ev, int uvDominance);
 void ApplySingleTarget(TriEvaluation& ev, int cn, const ChannelSettings& s, const ChannelMap& map, vLocalMeshData& target,
                        TargetShape& shape);
 
-// Runs the held-back single-target passes (TriEvaluation::pendingOffsets) and clears them.
+// Runs the held-back single-target passes (TriEvaluation::pendingOffsets) and clears them;
+// zeroes the offsets first while StartAccumulating has left them unzeroed. Everything that
+// reads the offsets calls it first.
 void ApplyPendingOffsets(TriEvaluation& ev);
 
 // Adds the offset of vertex k toward the interpolated position P, with the interpolated

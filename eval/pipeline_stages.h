@@ -38,8 +38,9 @@ void FindMorphFlags(TriEvaluation& ev);
 // Stage 2: the stack selection.
 void StackSelectionStage(TriEvaluation& ev);
 // The working positions (the view's vertices of the incoming mesh, while keepsWorkingMesh)
-// and the zeroed offsets, made by the first channel that runs; later calls keep them. A frame in which no channel
-// runs never pays for two passes over the mesh that would change nothing.
+// and the offsets, sized by the first channel that runs and zeroed by the first
+// ApplyPendingOffsets; later calls keep them. A frame in which no channel runs never pays for
+// two passes over the mesh that would change nothing.
 void StartAccumulating(TriEvaluation& ev);
 // The incoming mesh's frames, for the frame display: the u-dominant stack table, or
 // identity records while it is not built.

@@ -48,7 +48,7 @@ void StackSelectionStage(TriEvaluation& ev) {
     }
   }
   ev.everyVertexSelected = EveryEntrySelected(ev.stackSelection, ev.N);
-  ev.offsets.ZeroCount();
+  ev.offsetsUnzeroed = false;
   ev.accumulating = false;
 }
 
@@ -58,8 +58,10 @@ void StartAccumulating(TriEvaluation& ev) {
   if (!ev.keepsWorkingMesh) ev.workingVerts.ZeroCount();
   else if (ev.view.Limited()) ev.workingVerts = ev.view.Gather(ev.incoming->verts);
   else ev.workingVerts = ev.incoming->verts;
+  // Sized without a pass of its own over the entries the scratch already has: those are
+  // zeroed by the threads that first add to them.
   ev.offsets.SetCount(ev.N);
-  ev.offsets.Fill(Point3(0, 0, 0));
+  ev.offsetsUnzeroed = true;
 }
 
 // Each flag is read until it is set.

@@ -57,10 +57,14 @@ struct TriEvaluation {
   BitArray stackSelection;
   bool everyVertexSelected = false;  // all N vertices are in stackSelection
   Tab<float> stackSoft;              // empty when the mesh has no soft selection
-  // Accumulated, expressed in the stack frames; empty until a channel runs, and then
-  // nothing moves.
+  // Accumulated, expressed in the stack frames. Until a channel runs they hold whatever the
+  // scratch held, and count as empty (OffsetCount): nothing moves.
   Tab<Point3> offsets;
   bool accumulating = false;  // workingVerts and offsets are made
+  // The offsets are sized but still hold what the scratch held: ApplyPendingOffsets, which
+  // runs before anything reads them, zeroes them in the same pass as the held-back channels.
+  bool offsetsUnzeroed = false;
+  int OffsetCount() const { return accumulating ? offsets.Count() : 0; }
 
   // Stack and channel transforms; a table known to be identity is left empty and never read.
   // When the surface algorithm makes each v-dominant frame its u-dominant one, the u table
@@ -79,8 +83,9 @@ struct TriEvaluation {
 
   // Single-target channels whose every vertex has the weight factor 1, held back so that
   // consecutive channels share one pass over the vertices (each vertex still adds them in
-  // channel order). ApplyPendingOffsets runs them before anything reads the offsets or the
-  // working mesh; pendingSamples keeps the point-cache shapes they read.
+  // channel order). ApplyPendingOffsets runs them (and zeroes the offsets first, if they
+  // still are to be) before anything reads the offsets or the working mesh; pendingSamples
+  // keeps the point-cache shapes they read.
   std::vector<SingleTargetOffset> pendingOffsets;
   std::vector<Tab<Point3>> pendingSamples;
 

@@ -71,7 +71,7 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   m.positionsBefore.SetCount(ev.N);
   m.positionsAfter.SetCount(ev.N);
   const int shown = std::min(ev.N, mm.VNum());
-  const int moved = std::min({shown, ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
+  const int moved = std::min({shown, ev.OffsetCount(), ev.stackIsIdentity ? ev.N : stack.Count()});
   ParallelFor(0, shown, [&](int lo, int hi) {
     CarriedBlock carried;
     for (int start = lo; start < hi; start += kCarriedBlock) {
@@ -138,7 +138,7 @@ void WriteBackStage(TriEvaluation& ev) {
     const Mesh& mesh = *ev.incoming;
     // A limited view's entries all lie inside the mesh, however many there are.
     const int meshEntries = ev.view.Limited() ? ev.N : mesh.getNumVerts();
-    const int n = std::min({ev.N, meshEntries, ev.offsets.Count(), ev.stackIsIdentity ? ev.N : stack.Count()});
+    const int n = std::min({ev.N, meshEntries, ev.OffsetCount(), ev.stackIsIdentity ? ev.N : stack.Count()});
     MoveTriVertices(ev, stack, n);
     if (record) RecordTriPositions(ev, ev.mod.positionsAfter);
   }
