@@ -241,7 +241,7 @@ void FinishFrames(FinishBlock& k, int count, bool square, Matrix3* u, Matrix3* v
         for (int col = 0; col < 3; ++col) out.m[row][col] = k.inverse[row][col][i];
       out.flags = 0;  // the flags of the frame, cleared by its construction
     }
-    v[first + i] = out;
+    if (v != u) v[first + i] = out;  // one table may stand for both
   }
 }
 
@@ -276,7 +276,7 @@ void BlendHostSquaredRange(const BlendWithFaces& blend, Matrix3* u, Matrix3* v, 
     Matrix3 frame(Normalize(tangentA).ToPoint3(), Normalize(tangentB).ToPoint3(), Normalize(normal).ToPoint3(), Point3(0, 0, 0));
     if (blend.square) frame.Orthogonalize();
     u[e] = Inverse(frame);
-    v[e] = u[e];
+    if (v != u) v[e] = u[e];
   }
 }
 
