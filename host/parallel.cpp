@@ -7,7 +7,21 @@
 namespace {
 int gThreads = 0;
 std::unique_ptr<tbb::global_control> gControl;
+
+struct ThreadAffinity {
+  tbb::affinity_partitioner partitioner;
+  bool inUse = false;
+};
+thread_local ThreadAffinity threadAffinity;
 }  // namespace
+
+LoopAffinity::LoopAffinity() : partitioner_(threadAffinity.inUse ? nullptr : &threadAffinity.partitioner) {
+  if (partitioner_) threadAffinity.inUse = true;
+}
+
+LoopAffinity::~LoopAffinity() {
+  if (partitioner_) threadAffinity.inUse = false;
+}
 
 void SetParallelThreads(int threads) {
   gThreads = threads > 0 ? threads : 0;

@@ -5,6 +5,7 @@
 // sum into a shared value, or have a side effect whose order matters.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,23 @@ inline constexpr int kParallelGrain = 2048;
 void SetParallelThreads(int threads);
 int ParallelThreads();
 
+// The calling thread's loops share one record of which thread ran which part of a range, so
+// that each loop over the same vertices hands the same parts to the same threads as the one
+// before it, and a thread finds in its own cache what its part of the previous loop wrote (a
+// thread that is busy elsewhere still has its parts taken by the others). A loop started from
+// within such a loop on the same thread, while the record is in use, gets none: null.
+class LoopAffinity {
+ public:
+  LoopAffinity();
+  ~LoopAffinity();
+  LoopAffinity(const LoopAffinity&) = delete;
+  LoopAffinity& operator=(const LoopAffinity&) = delete;
+  tbb::affinity_partitioner* Partitioner() const { return partitioner_; }
+
+ private:
+  tbb::affinity_partitioner* partitioner_;
+};
+
 // Calls body(lo, hi) for disjoint subranges that together cover [begin, end), none of them
 // split below `grain` iterations: for a body whose subranges each pay a start-up cost.
 template <typename Body>
@@ -30,8 +48,11 @@ void ParallelFor(int begin, int end, int grain, Body&& body) {
     if (begin < end) body(begin, end);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<int>(begin, end, static_cast<size_t>(grain)),
-                    [&body](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
+  const tbb::blocked_range<int> range(begin, end, static_cast<size_t>(grain));
+  const auto run = [&body](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); };
+  const LoopAffinity affinity;
+  if (tbb::affinity_partitioner* partitioner = affinity.Partitioner()) tbb::parallel_for(range, run, *partitioner);
+  else tbb::parallel_for(range, run);
 }
 
 // Calls body(lo, hi) for disjoint subranges that together cover [begin, end).
