@@ -1,5 +1,8 @@
 #include "app/scene/object_points.h"
 
+#include <algorithm>
+
+#include "host/parallel.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"
 
@@ -14,12 +17,17 @@ bool GetObjectPoints(Object* obj, std::vector<Point3>& out) {
   const int n = ObjectVertexCount(obj);
   if (n < 0) return false;
   out.resize(static_cast<size_t>(n));
+  Point3* points = out.data();
+  // Copied by the threads: the evaluation's last loop left each part of the vertices in the
+  // cache of the thread that wrote it, and the same thread gets the same part here.
   if (obj->IsSubClassOf(triObjectClassID)) {
     const Mesh& m = static_cast<TriObject*>(obj)->GetMesh();
-    for (int v = 0; v < n; ++v) out[static_cast<size_t>(v)] = m.verts[v];
+    ParallelFor(0, n, [&](int lo, int hi) { std::copy(m.verts.data() + lo, m.verts.data() + hi, points + lo); });
   } else {
     const MNMesh& m = static_cast<PolyObject*>(obj)->GetMesh();
-    for (int v = 0; v < n; ++v) out[static_cast<size_t>(v)] = m.P(v);
+    ParallelFor(0, n, [&](int lo, int hi) {
+      for (int v = lo; v < hi; ++v) points[v] = m.P(v);
+    });
   }
   return true;
 }
