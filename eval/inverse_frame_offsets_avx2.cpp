@@ -95,12 +95,25 @@ inline __m128 Column(const __m128 p[3], const InvertedFrames& f, int j) {
   return _mm_add_ps(sum, f.m[3][j]);
 }
 
+// How many entries ahead the loop asks for the frames and offsets it will read: the gathers
+// do not set the processor's own prefetching going, and each group's first gather would
+// otherwise wait for its lines to come from memory.
+constexpr int kPrefetchEntries = 32;
+
+// Asks for the lines of entries [k, k + kLanes) of both tables.
+inline void PrefetchGroup(const Point3* offsets, const Matrix3* frames, int k) {
+  const char* frameBytes = reinterpret_cast<const char*>(frames + k);
+  for (int line = 0; line < static_cast<int>(kLanes * sizeof(Matrix3)); line += 64) _mm_prefetch(frameBytes + line, _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(offsets + k), _MM_HINT_T0);
+}
+
 }  // namespace
 
 int CarryThroughInverseFramesAvx2(const Point3* offsets, const Matrix3* frames, int count, Point3* carried) {
   const __m128i pointStride = _mm_setr_epi32(0, 3, 6, 9);
   int k = 0;
   for (; count - k >= kLanes; k += kLanes) {
+    if (k + kPrefetchEntries + kLanes <= count) PrefetchGroup(offsets, frames, k + kPrefetchEntries);
     const InvertedFrames f = Invert(frames + k);
     const float* d = &offsets[k].x;
     const __m128 p[3] = {_mm_i32gather_ps(d, pointStride, 4), _mm_i32gather_ps(d + 1, pointStride, 4),
