@@ -41,8 +41,14 @@ class BitArray {
     for (std::uint64_t w : words_) n += std::popcount(w);
     return n;
   }
-  // Every bit set (true for an empty set); a word at a time.
-  bool AllSet() const { return NumberSet() == size_; }
+  // Every bit set (true for an empty set); a word at a time, compared rather than counted
+  // (the baseline processor has no instruction that counts a word's bits).
+  bool AllSet() const {
+    const std::size_t full = static_cast<std::size_t>(size_) / kWordBits;
+    for (std::size_t w = 0; w < full; ++w)
+      if (words_[w] != ~std::uint64_t{0}) return false;
+    return size_ % kWordBits == 0 || words_[full] == Bit(size_) - 1;
+  }
   bool operator==(const BitArray& o) const { return size_ == o.size_ && words_ == o.words_; }
 
  private:

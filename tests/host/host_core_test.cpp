@@ -262,6 +262,9 @@ TEST(BitArrayTest, BitsPastTheSizeStayClearAcrossWords) {
     b.SetAll();
     EXPECT_EQ(b.NumberSet(), n);
     EXPECT_TRUE(b.AllSet());
+    b.Clear(0);
+    EXPECT_FALSE(b.AllSet());
+    b.Set(0);
     b.Clear(n - 1);
     EXPECT_FALSE(b.AllSet());
     EXPECT_EQ(b.NumberSet(), n - 1);
