@@ -446,37 +446,53 @@ inline void ReuseTangent(XYZ0& tangent, const XYZ0& first, const XYZ0& second, d
   if (secondSlot != 0.0) tangent += second * secondSlot;
 }
 
-// BlendSums of a whole entry reusing the weights: the same steps with each vector in one
-// register.
-void ReuseSums(const BlendWithFaces& blend, int e, DPoint3& normalSum, DPoint3& tangentASum, DPoint3& tangentBSum) {
-  const int* list = blend.vc.corners.data();
-  const BlendFace* faces = blend.faces;
-  const int faceMask = blend.faceMask;
-  const bool weighted = blend.weighted;
+// The running sums of one entry reusing the weights, each vector in one register.
+struct ReusedSums {
   XYZ0 normal = {}, tangentA = {}, tangentB = {};
-  for (int c = blend.vc.Begin(e), end = blend.vc.End(e); c < end; ++c) {
-    const int L = list[c];
-    const BlendFace& b = faces[(L / 3) & faceMask];
-    XYZ0 unit1, unit2, faceNormal;
-    LoadXYZ0(b.unit1, unit1);
-    LoadXYZ0(b.unit2, unit2);
-    LoadXYZ0(b.normal, faceNormal);
-    if (weighted) normal += faceNormal * static_cast<double>(b.angle[L % 3]);
-    else normal += faceNormal;
-    ReuseTangent(tangentA, unit1, unit2, blend.a1[L], blend.a2[L]);
-    ReuseTangent(tangentB, unit2, unit1, blend.b2[L], blend.b1[L]);
-  }
-  normalSum = DPoint3(normal[0], normal[1], normal[2]);
-  tangentASum = DPoint3(tangentA[0], tangentA[1], tangentA[2]);
-  tangentBSum = DPoint3(tangentB[0], tangentB[1], tangentB[2]);
+};
+
+// BlendSums' steps for corner c of an entry's list, reusing the weights.
+inline void ReuseCorner(const BlendWithFaces& blend, int c, ReusedSums& sums) {
+  const int L = blend.vc.corners.data()[c];
+  const BlendFace& b = blend.faces[(L / 3) & blend.faceMask];
+  XYZ0 unit1, unit2, faceNormal;
+  LoadXYZ0(b.unit1, unit1);
+  LoadXYZ0(b.unit2, unit2);
+  LoadXYZ0(b.normal, faceNormal);
+  if (blend.weighted) sums.normal += faceNormal * static_cast<double>(b.angle[L % 3]);
+  else sums.normal += faceNormal;
+  ReuseTangent(sums.tangentA, unit1, unit2, blend.a1[L], blend.a2[L]);
+  ReuseTangent(sums.tangentB, unit2, unit1, blend.b2[L], blend.b1[L]);
 }
 
-// The sums of a block of entries, entry by entry, reusing the weights.
+inline void StoreSums(const ReusedSums& sums, FinishBlock& block, int i) {
+  for (int x = 0; x < 3; ++x) block.n[x][i] = sums.normal[x], block.a[x][i] = sums.tangentA[x], block.b[x][i] = sums.tangentB[x];
+}
+
+// The sums of a block of entries, entry by entry, reusing the weights. Each entry's sums are
+// one dependent chain through its corners; two neighbouring entries with as many corners
+// (most of a mesh's) go through theirs side by side, so that one chain runs while the other
+// waits. Each entry still adds its own corners in its own order.
 void BlendSumsOfEntries(const BlendWithFaces& blend, int first, int count, FinishBlock& sums) {
-  for (int i = 0; i < count; ++i) {
-    DPoint3 normal, tangentA, tangentB;
-    ReuseSums(blend, first + i, normal, tangentA, tangentB);
-    for (int x = 0; x < 3; ++x) sums.n[x][i] = normal[x], sums.a[x][i] = tangentA[x], sums.b[x][i] = tangentB[x];
+  for (int i = 0; i < count;) {
+    const int e = first + i;
+    const int begin = blend.vc.Begin(e), corners = blend.vc.End(e) - begin;
+    if (i + 1 < count && blend.vc.End(e + 1) - blend.vc.Begin(e + 1) == corners) {
+      const int next = blend.vc.Begin(e + 1);
+      ReusedSums pair[2];
+      for (int c = 0; c < corners; ++c) {
+        ReuseCorner(blend, begin + c, pair[0]);
+        ReuseCorner(blend, next + c, pair[1]);
+      }
+      StoreSums(pair[0], sums, i);
+      StoreSums(pair[1], sums, i + 1);
+      i += 2;
+      continue;
+    }
+    ReusedSums one;
+    for (int c = begin; c < begin + corners; ++c) ReuseCorner(blend, c, one);
+    StoreSums(one, sums, i);
+    ++i;
   }
 }
 
