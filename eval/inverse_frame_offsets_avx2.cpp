@@ -99,11 +99,13 @@ inline __m128 Column(const __m128 p[3], const InvertedFrames& f, int j) {
 // do not set the processor's own prefetching going, and each group's first gather would
 // otherwise wait for its lines to come from memory.
 constexpr int kPrefetchEntries = 32;
+constexpr int kCacheLineBytes = 64;
 
 // Asks for the lines of entries [k, k + kLanes) of both tables.
 inline void PrefetchGroup(const Point3* offsets, const Matrix3* frames, int k) {
   const char* frameBytes = reinterpret_cast<const char*>(frames + k);
-  for (int line = 0; line < static_cast<int>(kLanes * sizeof(Matrix3)); line += 64) _mm_prefetch(frameBytes + line, _MM_HINT_T0);
+  for (int line = 0; line < static_cast<int>(kLanes * sizeof(Matrix3)); line += kCacheLineBytes)
+    _mm_prefetch(frameBytes + line, _MM_HINT_T0);
   _mm_prefetch(reinterpret_cast<const char*>(offsets + k), _MM_HINT_T0);
 }
 

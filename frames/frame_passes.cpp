@@ -81,7 +81,9 @@ constexpr int64_t kMaxWindowMeasureQuarters = 5;
 // The fewest entries, in face spans, a thread's range of the blockwise blend holds.
 constexpr int kGrainFaceSpans = 4;
 
-FramePassesBuild ProcessorsWidestBuild() {
+}  // namespace
+
+FramePassesBuild WidestFramePassesBuild() {
 #ifdef KELVANE_FRAME_PASSES_WIDE
   static const FramePassesBuild widest = __builtin_cpu_supports("x86-64-v4")   ? FramePassesBuild::kV4
                                          : __builtin_cpu_supports("x86-64-v3") ? FramePassesBuild::kV3
@@ -92,11 +94,9 @@ FramePassesBuild ProcessorsWidestBuild() {
 #endif
 }
 
-}  // namespace
-
-FramePassesBuild WidestFramePassesBuild() { return ProcessorsWidestBuild(); }
-
-FramePassesBuild FramePassesBuildInUse() { return std::min(ProcessorsWidestBuild(), buildLimit.load(std::memory_order_relaxed)); }
+FramePassesBuild FramePassesBuildInUse() {
+  return std::min(WidestFramePassesBuild(), buildLimit.load(std::memory_order_relaxed));
+}
 
 void LimitFramePasses(FramePassesBuild build) { buildLimit.store(build, std::memory_order_relaxed); }
 
