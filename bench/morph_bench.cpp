@@ -76,7 +76,8 @@ void BM_Evaluate(benchmark::State& state) {
   const long faultsBefore = PageFaultsSoFar();
   for (auto _ : state) {
     const ObjectState& os = s.node->EvalWorldState(0);
-    benchmark::DoNotOptimize(static_cast<TriObject*>(os.obj)->mesh.verts.data());
+    const Mesh& result = static_cast<const TriObject*>(os.obj)->mesh;  // read, as a bake reads it
+    benchmark::DoNotOptimize(result.verts.data());
   }
   const AllocationCount after = AllocationsSoFar();
   const double evaluations = static_cast<double>(state.iterations());

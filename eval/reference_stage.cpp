@@ -71,7 +71,7 @@ StageResult ComputeReference(TriEvaluation& ev, int V) {
   ev.N = V;
   rec.cachedVertexCount = V;
   if (ev.view.Limited()) ev.mod.fullVertexCount = ref->getNumVerts();
-  rec.SetReferenceCache(ev.view.Gather(ref->verts));
+  rec.SetReferenceCache(ev.view.Gather(ref->verts.tab()));
 
   SurfaceSettings settings = StackSurfaceSettings(ev, ev.sw.referenceMapChannel);
   if (ev.poly) settings.refillWeights = 1;  // the polygon pipeline recomputes the edge weights here

@@ -56,7 +56,7 @@ void StartAccumulating(TriEvaluation& ev) {
   if (ev.accumulating) return;
   ev.accumulating = true;
   if (!ev.keepsWorkingMesh) ev.workingVerts.ZeroCount();
-  else if (ev.view.Limited()) ev.workingVerts = ev.view.Gather(ev.incoming->verts);
+  else if (ev.view.Limited()) ev.workingVerts = ev.view.Gather(ev.incoming->verts.tab());
   else ev.workingVerts = ev.incoming->verts;
   // Sized without a pass of its own over the entries the scratch already has: those are
   // zeroed by the threads that first add to them.

@@ -75,7 +75,7 @@ SourceResult ReadFromNode(TriEvaluation& ev, int cn, const ChannelSettings& s, v
   // them on load.
   target.cachedVertexCount = ev.N;
   if (target.usePC2 != 1) {
-    target.SetReferenceCache(ev.view.Gather(mesh->verts));
+    target.SetReferenceCache(ev.view.Gather(mesh->verts.tab()));
     shape.positions = &target.referenceCache.tab();
   }
   if (recomputeWeights)
@@ -152,9 +152,9 @@ void RebuildChannelTransforms(TriEvaluation& ev, int mapChannel) {
     // The working mesh is the incoming mesh's topology and maps with the working positions:
     // they are lent to the incoming mesh for the build and given back, unchanged.
     Mesh& topology = *ev.incoming;
-    std::swap(topology.verts, ev.workingVerts);
+    std::swap(topology.verts.Mutable(), ev.workingVerts);
     BuildFramePair(ev, topology, settings, ev.channelU, ev.channelV, ev.channelVIsU);
-    std::swap(topology.verts, ev.workingVerts);
+    std::swap(topology.verts.Mutable(), ev.workingVerts);
   }
   ev.channelIsIdentity = false;
 }

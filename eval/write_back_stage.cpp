@@ -101,15 +101,16 @@ void RecordTriPositions(TriEvaluation& ev, Tab<Point3>& positions) {
 // Entries [0, n) move the triangle mesh's vertices by their offsets carried out of the stack
 // frames. A repeated entry of a limited view never writes, so each vertex moves once.
 void MoveTriVertices(TriEvaluation& ev, const Tab<Matrix3>& stack, int n) {
-  Mesh& mesh = *ev.incoming;
+  if (n <= 0) return;                         // nothing moves: the positions stay a copy of the base's
+  Point3* verts = ev.incoming->verts.data();  // taken once, before the threads write
   if (ev.stackIsIdentity && !ev.view.Limited()) {
-    ParallelFor(0, n, [&](int lo, int hi) { AddMovingOffsets(ev.offsets.data(), lo, hi, mesh.verts.data()); });
+    ParallelFor(0, n, [&](int lo, int hi) { AddMovingOffsets(ev.offsets.data(), lo, hi, verts); });
     return;
   }
   if (ev.stackIsIdentity) {
     ParallelForEach(0, n, [&](int k) {
       const Point3& d = ev.offsets[k];
-      if (!ev.view.Repeats(k) && LengthSquared(d) != 0.0f) mesh.verts[ev.view.Vertex(k)] += d;
+      if (!ev.view.Repeats(k) && LengthSquared(d) != 0.0f) verts[ev.view.Vertex(k)] += d;
     });
     return;
   }
@@ -120,7 +121,7 @@ void MoveTriVertices(TriEvaluation& ev, const Tab<Matrix3>& stack, int n) {
       CarryThroughInverseFrames(ev.offsets.data() + start, stack.data() + start, count, carried.data());
       for (int i = 0; i < count; ++i) {
         const int k = start + i;
-        if (!ev.view.Repeats(k) && LengthSquared(ev.offsets[k]) != 0.0f) mesh.verts[ev.view.Vertex(k)] += carried[i];
+        if (!ev.view.Repeats(k) && LengthSquared(ev.offsets[k]) != 0.0f) verts[ev.view.Vertex(k)] += carried[i];
       }
     }
   });

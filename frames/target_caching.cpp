@@ -33,7 +33,7 @@ bool ReadTarget(kelvane& mod, TimeValue t, int channelIndex, vLocalMeshData& tar
     target.paintMaskVertexCount = vertexCount;
   }
   target.cachedVertexCount = mesh->getNumVerts();
-  target.SetReferenceCache(mesh->verts);
+  target.SetReferenceCache(mesh->verts.tab());
   if (recomputeWeights)
     target.SetSelectionWeights(RecordSelectionWeights(mod, *mesh, mesh->vertSel, vertexCount, [](Tab<float> w) { return w; }));
   target.recacheRequested = 0;

@@ -1,10 +1,13 @@
 #pragma once
 // A fixed-size set of bits, one per vertex (or face). Reads beyond the size are false,
-// writes beyond it are ignored.
+// writes beyond it are ignored. Like a stamped table, it knows when it is an unchanged copy
+// of another set.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "host/content_stamp.h"
 
 class BitArray {
  public:
@@ -15,12 +18,14 @@ class BitArray {
   // Resizes; with keep false every bit is cleared, otherwise existing bits are kept. The
   // storage is kept for a later size that fits in it.
   void SetSize(int n, bool keep = false) {
+    stamp_.Written();
     size_ = n > 0 ? n : 0;
     if (!keep) words_.clear();
     words_.resize(WordCount(size_), 0);
     ClearTail();
   }
   void Set(int i) {
+    stamp_.Written();
     if (InRange(i)) words_[Word(i)] |= Bit(i);
   }
   void Set(int i, bool v) {
@@ -28,13 +33,18 @@ class BitArray {
     else Clear(i);
   }
   void Clear(int i) {
+    stamp_.Written();
     if (InRange(i)) words_[Word(i)] &= ~Bit(i);
   }
   void SetAll() {
+    stamp_.Written();
     words_.assign(words_.size(), ~std::uint64_t{0});
     ClearTail();
   }
-  void ClearAll() { words_.assign(words_.size(), 0); }
+  void ClearAll() {
+    stamp_.Written();
+    words_.assign(words_.size(), 0);
+  }
   bool operator[](int i) const { return InRange(i) && (words_[Word(i)] & Bit(i)) != 0; }
   int NumberSet() const {
     int n = 0;
@@ -51,6 +61,10 @@ class BitArray {
   }
   bool operator==(const BitArray& o) const { return size_ == o.size_ && words_ == o.words_; }
 
+  bool IsUnchangedCopyOf(const BitArray& from) const { return stamp_.Matches(from.stamp_); }
+  // This set now holds the bits of `from`, which the caller has copied into it.
+  void MarkCopyOf(const BitArray& from) { stamp_.CopiedFrom(from.stamp_); }
+
  private:
   static constexpr int kWordBits = 64;
   static std::size_t WordCount(int n) { return (static_cast<std::size_t>(n) + kWordBits - 1) / kWordBits; }
@@ -65,4 +79,5 @@ class BitArray {
 
   std::vector<std::uint64_t> words_;
   int size_ = 0;
+  ContentStamp stamp_;
 };

@@ -11,30 +11,46 @@ namespace {
 
 // An evaluation copies the positions every frame; a table the size of the mesh copied on
 // one thread would be a serial pass in each of them. Tables of equal size keep their storage.
-void CopyPositions(const Tab<Point3>& from, Tab<Point3>& to) {
+// A result that nothing moved, of a base that did not move, already holds the positions.
+void CopyPositions(const StampedTab<Point3>& from, StampedTab<Point3>& to) {
+  if (to.IsUnchangedCopyOf(from)) return;
   if (to.Count() != from.Count()) {
     to = from;
-    return;
+  } else {
+    const Point3* source = from.data();
+    Point3* target = to.data();
+    ParallelFor(0, from.Count(), [&](int lo, int hi) { std::copy(source + lo, source + hi, target + lo); });
   }
-  const Point3* source = from.data();
-  Point3* target = to.data();
-  ParallelFor(0, from.Count(), [&](int lo, int hi) { std::copy(source + lo, source + hi, target + lo); });
+  to.MarkCopyOf(from);
+}
+
+void CopySelection(const BitArray& from, BitArray& to) {
+  if (to.IsUnchangedCopyOf(from)) return;
+  to = from;
+  to.MarkCopyOf(from);
 }
 
 }  // namespace
 
 void Mesh::AssignAllButFaces(const Mesh& from) {
   CopyPositions(from.verts, verts);
-  vertSel = from.vertSel;
-  faceSel = from.faceSel;
-  edgeSel = from.edgeSel;
+  CopySelection(from.vertSel, vertSel);
+  CopySelection(from.faceSel, faceSel);
+  CopySelection(from.edgeSel, edgeSel);
   selLevel = from.selLevel;
-  maps_ = from.maps_;
-  std::copy(std::begin(from.vdataSupported_), std::end(from.vdataSupported_), vdataSupported_);
-  for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) vdata_[ch] = from.vdata_[ch];
+  if (!mapsStamp_.Matches(from.mapsStamp_)) {
+    maps_ = from.maps_;
+    mapsStamp_.CopiedFrom(from.mapsStamp_);
+  }
+  if (!vdataStamp_.Matches(from.vdataStamp_)) {
+    std::copy(std::begin(from.vdataSupported_), std::end(from.vdataSupported_), vdataSupported_);
+    for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) vdata_[ch] = from.vdata_[ch];
+    vdataStamp_.CopiedFrom(from.vdataStamp_);
+  }
 }
 
 void Mesh::setNumVerts(int n) {
+  vdataStamp_.Written();
   verts.SetCount(n);
   vertSel.SetSize(n, true);
   for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch)
@@ -42,6 +58,7 @@ void Mesh::setNumVerts(int n) {
 }
 
 void Mesh::setNumFaces(int n) {
+  mapsStamp_.Written();
   faces.SetCount(n);
   faceSel.SetSize(n, true);
   edgeSel.SetSize(n * 3, true);
@@ -50,6 +67,7 @@ void Mesh::setNumFaces(int n) {
 }
 
 void Mesh::setNumMaps(int n) {
+  mapsStamp_.Written();
   if (n < 0) n = 0;
   if (n > MAX_MESHMAPS) n = MAX_MESHMAPS;
   maps_.SetCount(n);
@@ -58,6 +76,7 @@ void Mesh::setNumMaps(int n) {
 bool Mesh::mapSupport(int mp) const { return ValidMap(mp) && maps_[mp].supported; }
 
 void Mesh::setMapSupport(int mp, bool support) {
+  mapsStamp_.Written();
   if (mp < 0 || mp >= MAX_MESHMAPS) return;
   if (mp >= maps_.Count()) maps_.SetCount(mp + 1);
   MeshMap& map = maps_[mp];
@@ -73,17 +92,25 @@ void Mesh::setMapSupport(int mp, bool support) {
 int Mesh::getNumMapVerts(int mp) const { return mapSupport(mp) ? maps_[mp].tv.Count() : 0; }
 
 void Mesh::setNumMapVerts(int mp, int n) {
+  mapsStamp_.Written();
   if (!mapSupport(mp)) setMapSupport(mp, true);
   if (ValidMap(mp)) maps_[mp].tv.SetCount(n);
 }
 
-UVVert* Mesh::mapVerts(int mp) { return mapSupport(mp) ? maps_[mp].tv.data() : nullptr; }
+UVVert* Mesh::mapVerts(int mp) {
+  mapsStamp_.Written();
+  return mapSupport(mp) ? maps_[mp].tv.data() : nullptr;
+}
 const UVVert* Mesh::mapVerts(int mp) const { return mapSupport(mp) ? maps_[mp].tv.data() : nullptr; }
-TVFace* Mesh::mapFaces(int mp) { return mapSupport(mp) ? maps_[mp].tf.data() : nullptr; }
+TVFace* Mesh::mapFaces(int mp) {
+  mapsStamp_.Written();
+  return mapSupport(mp) ? maps_[mp].tf.data() : nullptr;
+}
 const TVFace* Mesh::mapFaces(int mp) const { return mapSupport(mp) ? maps_[mp].tf.data() : nullptr; }
 int Mesh::getNumMapFaces(int mp) const { return mapSupport(mp) ? maps_[mp].tf.Count() : 0; }
 
 MeshMap& Mesh::Map(int mp) {
+  mapsStamp_.Written();
   if (mp >= maps_.Count() && mp < MAX_MESHMAPS) maps_.SetCount(mp + 1);
   return maps_[mp];
 }
@@ -91,6 +118,7 @@ const MeshMap& Mesh::Map(int mp) const { return maps_[mp]; }
 
 void Mesh::setNumVertCol(int n) { setNumMapVerts(0, n); }
 void Mesh::setNumVCFaces(int n) {
+  mapsStamp_.Written();
   if (!mapSupport(0)) setMapSupport(0, true);
   maps_[0].tf.SetCount(n);
 }
@@ -98,13 +126,17 @@ void Mesh::setNumVCFaces(int n) {
 bool Mesh::vDataSupport(int ch) const { return ch >= 0 && ch < MAX_VDATA_CHANNELS && vdataSupported_[ch]; }
 
 void Mesh::setVDataSupport(int ch, bool support) {
+  vdataStamp_.Written();
   if (ch < 0 || ch >= MAX_VDATA_CHANNELS) return;
   vdataSupported_[ch] = support;
   if (support) vdata_[ch].SetCount(verts.Count());
   else vdata_[ch].ZeroCount();
 }
 
-float* Mesh::vertexFloat(int ch) { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
+float* Mesh::vertexFloat(int ch) {
+  vdataStamp_.Written();
+  return vDataSupport(ch) ? vdata_[ch].data() : nullptr;
+}
 const float* Mesh::vertexFloat(int ch) const { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
 
 BitArray Mesh::VertexTempSel() const {

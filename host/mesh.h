@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "host/bit_array.h"
+#include "host/content_stamp.h"
 #include "host/point3.h"
+#include "host/stamped_tab.h"
 #include "host/tab.h"
 
 using DWORD = uint32_t;
@@ -66,7 +68,8 @@ inline constexpr int MAX_VDATA_CHANNELS = 4;
 
 class Mesh {
  public:
-  Tab<Point3> verts;
+  // Knows when it is an unchanged copy of another mesh's positions (see AssignAllButFaces).
+  StampedTab<Point3> verts;
   Tab<Face> faces;
   BitArray vertSel;
   BitArray faceSel;
@@ -125,13 +128,18 @@ class Mesh {
 
   // Becomes a copy of `from` except for the faces, which the caller knows to be equal
   // already: a mesh that moves frame after frame copies its positions, not its topology.
+  // A part copied from `from` before and written by neither since is not copied again.
   void AssignAllButFaces(const Mesh& from);
 
   bool operator==(const Mesh&) const = default;
 
  private:
   bool ValidMap(int mp) const { return mp >= 0 && mp < maps_.Count(); }
+  // Every non-const accessor of the maps or the vertex data clears its stamp, as a stamped
+  // table's writes do, so that a copy of an unchanged base skips them too.
   Tab<MeshMap> maps_;
+  ContentStamp mapsStamp_;
   bool vdataSupported_[MAX_VDATA_CHANNELS] = {};
   Tab<float> vdata_[MAX_VDATA_CHANNELS];
+  ContentStamp vdataStamp_;
 };

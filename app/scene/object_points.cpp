@@ -36,7 +36,7 @@ bool SetObjectPoints(Object* obj, const Point3* points, int count) {
   if (ObjectVertexCount(obj) != count) return false;
   if (obj->IsSubClassOf(triObjectClassID)) {
     Mesh& m = static_cast<TriObject*>(obj)->GetMesh();
-    for (int v = 0; v < count; ++v) m.verts[v] = points[v];
+    std::copy(points, points + count, m.verts.data());
   } else {
     MNMesh& m = static_cast<PolyObject*>(obj)->GetMesh();
     for (int v = 0; v < count; ++v) m.P(v) = points[v];

@@ -41,7 +41,7 @@ TEST(ChannelTraceTest, EveryLineOfTheChannelStageInOrder) {
   vLocalMeshData* cached = s.AddChannel({nullptr})->ProgTargs[0];  // 0: a cache, no node
   s.AddChannel({nullptr});                                         // 1: nothing to read
   cached->cachedVertexCount = 9;
-  cached->referenceCache = Raised(base, 1.0f).verts;
+  cached->referenceCache = Raised(base, 1.0f).verts.tab();
   s.AddChannel({s.AddMeshNode(L"t", Raised(base, 1.0f))});          // 2: read from its node
   vLocalMeshData* sampled = s.AddChannel({nullptr})->ProgTargs[0];  // 3: a point cache
   sampled->usePC2 = 1;
@@ -49,7 +49,7 @@ TEST(ChannelTraceTest, EveryLineOfTheChannelStageInOrder) {
   ASSERT_EQ(ReadPC2Header(*sampled), 9);
   kVaneLocalData* progressive =  // 4: two targets
       s.AddChannel({s.AddMeshNode(L"a", Raised(base, 1.0f)), s.AddMeshNode(L"b", Raised(base, 2.0f))}, 0.75f);
-  progressive->ProgTargs[1]->referenceCache = Raised(base, 2.0f).verts;  // counted before caching
+  progressive->ProgTargs[1]->referenceCache = Raised(base, 2.0f).verts.tab();  // counted before caching
   s.Params().SetKey(param::ProgressionCurve, 4, 0, 0.0f);
   s.Params().SetKey(param::ProgressionCurve, 4, 100 * TICKS_PER_FRAME, 1.0f);
   s.AddChannel({s.AddMeshNode(L"off", base)})->ProgTargs[0]->isEnabled = 0;  // 5: nothing enabled

@@ -257,7 +257,7 @@ TEST(LimitedPipelineTest, RecordHoldsTheListedVerticesAndTheWholeCount) {
   // The single target keeps the listed vertices only; progressive targets the whole mesh.
   const Mesh sculpt = Sculpt(ls.base);
   EXPECT_EQ(ls.s.mod->LDL[0]->ProgTargs[0]->referenceCache, (Tab<Point3>{sculpt.verts[5], sculpt.verts[0], sculpt.verts[2]}));
-  EXPECT_EQ(ls.s.mod->LDL[1]->ProgTargs[0]->referenceCache, sculpt.verts);
+  EXPECT_EQ(ls.s.mod->LDL[1]->ProgTargs[0]->referenceCache, sculpt.verts.tab());
 }
 
 TEST(LimitedPipelineTest, FirstPositionRereadsProgressiveTargetsAskedToRecache) {

@@ -154,7 +154,7 @@ TEST(SelectionWeightTest, TargetSelectionNeedsATargetNode) {
     vLocalMeshData* t = s.AddChannel({withNode ? s.AddMeshNode(L"t", selected) : nullptr})->ProgTargs[0];
     if (!withNode) {
       t->cachedVertexCount = 4;
-      t->referenceCache = selected.verts;
+      t->referenceCache = selected.verts.tab();
       t->selectionWeights = {1, 0, 0, 0};
     }
     s.SetChannelInt(param::UseTargetSelection, 0, 1);

@@ -55,7 +55,7 @@ TEST(ProgressiveKeySourceTest, VertexZeroDecidesEveryKeyOfItsWindow) {
   vLocalMeshData& stale = p.Target(1);
   p.s.mod->ReplaceReference(p.s.mod->TargetReferenceIndex(0, 0), nullptr);
   stale.cachedVertexCount = 9;
-  stale.referenceCache = Raised(fixtures::Grid(3, 3), 7.0f).verts;
+  stale.referenceCache = Raised(fixtures::Grid(3, 3), 7.0f).verts.tab();
   stale.recacheRequested = 1;
   p.Z();
   EXPECT_EQ(stale.recacheRequested, 0);

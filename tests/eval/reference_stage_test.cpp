@@ -34,7 +34,7 @@ TEST(ReferenceStageTest, FirstEvaluationCachesTheIncomingMesh) {
   vLocalMeshData* rec = s.Record();
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->cachedVertexCount, 9);
-  EXPECT_EQ(rec->referenceCache, Lifted(fixtures::Grid(3, 3), 2.0f).verts);
+  EXPECT_EQ(rec->referenceCache, Lifted(fixtures::Grid(3, 3), 2.0f).verts.tab());
   EXPECT_EQ(rec->uDominantTransforms.Count(), 9);
   EXPECT_EQ(rec->vDominantTransforms.Count(), 9);
   EXPECT_EQ(rec->selectionWeights.Count(), 9);  // object level: every vertex weighs 1
@@ -118,7 +118,7 @@ TEST(ReferenceStageTest, ReferenceNodeSuppliesThePositions) {
   INode* ref = s.AddMeshNode(L"ref", Lifted(fixtures::Grid(3, 3), -1.0f));
   s.Params().SetValue(param::ReferenceObject, 0, ref);
   s.Evaluate();
-  EXPECT_EQ(s.Record()->referenceCache, Lifted(fixtures::Grid(3, 3), -1.0f).verts);
+  EXPECT_EQ(s.Record()->referenceCache, Lifted(fixtures::Grid(3, 3), -1.0f).verts.tab());
   EXPECT_TRUE(TestScene::Statements().empty());
 }
 

@@ -20,7 +20,7 @@ TEST(TargetSourcesTest, CachedShapeWithoutNodeAppliesSilently) {
   TestScene s(fixtures::Grid(2, 2));
   vLocalMeshData* t = s.AddChannel({nullptr})->ProgTargs[0];
   t->cachedVertexCount = 4;
-  t->referenceCache = Raised(fixtures::Grid(2, 2), 2.0f).verts;
+  t->referenceCache = Raised(fixtures::Grid(2, 2), 2.0f).verts.tab();
   EXPECT_EQ(s.Evaluate().verts[3].z, 2.0f);
   EXPECT_TRUE(TestScene::Statements().empty());
 }

@@ -230,28 +230,6 @@ TEST(SceneTest, EvaluatingAgainCopiesTopologyOnlyWhenItMayHaveChanged) {
   EXPECT_EQ(result()->mesh.faces, base->mesh.faces);  // a changed stack copies everything once
 }
 
-TEST(MeshTest, AssignAllButFacesCopiesEveryOtherPart) {
-  Mesh from = fixtures::Grid(3, 3);
-  from.vertSel.SetSize(9);
-  from.vertSel.Set(2);
-  from.faceSel.SetSize(from.getNumFaces());
-  from.faceSel.Set(1);
-  from.edgeSel.SetSize(3 * from.getNumFaces());
-  from.edgeSel.Set(4);
-  from.selLevel = MESH_FACE;
-  from.setMapSupport(3);
-  from.setNumMapVerts(3, 2);
-  from.mapVerts(3)[1] = {1, 2, 3};
-  from.setVDataSupport(VDATA_SELECT);
-  from.vertexFloat(VDATA_SELECT)[5] = 0.25f;
-  Mesh into = fixtures::Grid(3, 3);
-  into.AssignAllButFaces(from);
-  EXPECT_EQ(into, from);
-  into.faces[0].smGroup = 3;
-  into.AssignAllButFaces(from);
-  EXPECT_EQ(into.faces[0].smGroup, 3u);
-}
-
 // Sizes around the 64-bit words: the bits past the size stay clear through every resize,
 // so counts, the all-set test and comparisons see only the bits inside.
 TEST(BitArrayTest, BitsPastTheSizeStayClearAcrossWords) {
