@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <span>
 
 #include "app/io/app_error.h"
 #include "app/io/pc2_file.h"
+#include "host/parallel.h"
 
 namespace {
 // Reads exactly n bytes at offset; false on an error or a short file.
@@ -54,16 +56,31 @@ PC2SampleFile::PC2SampleFile(const std::filesystem::path& path) : name_(path.str
 PC2SampleFile::~PC2SampleFile() { ::close(fd_); }
 
 bool PC2SampleFile::ReadRaw(int s, void* out) const {
+  return ReadRawParts(s, out, [](int, int) {});
+}
+
+// A sample is read in parts by the threads, each part finished by the thread that read it
+// while its bytes are in that thread's cache: a bake reads one sample a frame, and on one
+// thread that read would hold up every other one.
+template <typename Finish>
+bool PC2SampleFile::ReadRawParts(int s, void* out, Finish&& finish) const {
   if (s < 0 || s >= header_.numSamples) return false;
   const size_t n = static_cast<size_t>(header_.numPoints);
   const off_t offset = static_cast<off_t>(kPC2HeaderBytes + static_cast<uint64_t>(s) * n * kPC2PointBytes);
-  return ReadAt(fd_, out, n * kPC2PointBytes, offset);
+  auto* bytes = static_cast<uint8_t*>(out);
+  std::atomic<bool> failed{false};
+  ParallelFor(0, header_.numPoints, kReadPartPoints, [&](int lo, int hi) {
+    const size_t first = static_cast<size_t>(lo) * kPC2PointBytes;
+    if (!ReadAt(fd_, bytes + first, static_cast<size_t>(hi - lo) * kPC2PointBytes, offset + static_cast<off_t>(first)))
+      failed.store(true, std::memory_order_relaxed);
+    else finish(lo, hi);
+  });
+  return !failed.load(std::memory_order_relaxed);
 }
 
 bool PC2SampleFile::Read(int s, Point3* out) const {
-  if (!ReadRaw(s, out)) return false;
-  FinishRawPC2Points(std::span<Point3>(out, static_cast<size_t>(header_.numPoints)));
-  return true;
+  return ReadRawParts(s, out,
+                      [out](int lo, int hi) { FinishRawPC2Points(std::span<Point3>(out + lo, static_cast<size_t>(hi - lo))); });
 }
 
 bool PC2SampleFile::ReadBytes(int s, std::vector<uint8_t>& out) const {

@@ -23,11 +23,17 @@ class PC2SampleFile {
   // Sample s (0 <= s < numSamples) into out, numPoints points; a non-finite point reads as
   // the origin. False when the bytes could not be read (the file shrank or failed).
   bool Read(int s, Point3* out) const;
+  // A sample is read by the threads in parts of at least this many points.
+  static constexpr int kReadPartPoints = 16384;
   // Sample s as the file holds it, numPoints x 12 bytes, into out (resized to fit).
   bool ReadBytes(int s, std::vector<uint8_t>& out) const;
 
  private:
   bool ReadRaw(int s, void* out) const;  // sample s's bytes, unconverted
+  // Sample s's bytes read in parts, finish(lo, hi) called on the points [lo, hi) of each
+  // part once it is read.
+  template <typename Finish>
+  bool ReadRawParts(int s, void* out, Finish&& finish) const;
 
   std::string name_;
   int fd_ = -1;

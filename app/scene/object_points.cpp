@@ -35,11 +35,13 @@ bool GetObjectPoints(Object* obj, std::vector<Point3>& out) {
 bool SetObjectPoints(Object* obj, const Point3* points, int count) {
   if (ObjectVertexCount(obj) != count) return false;
   if (obj->IsSubClassOf(triObjectClassID)) {
-    Mesh& m = static_cast<TriObject*>(obj)->GetMesh();
-    std::copy(points, points + count, m.verts.data());
+    Point3* to = static_cast<TriObject*>(obj)->GetMesh().verts.data();
+    ParallelFor(0, count, [&](int lo, int hi) { std::copy(points + lo, points + hi, to + lo); });
   } else {
     MNMesh& m = static_cast<PolyObject*>(obj)->GetMesh();
-    for (int v = 0; v < count; ++v) m.P(v) = points[v];
+    ParallelFor(0, count, [&](int lo, int hi) {
+      for (int v = lo; v < hi; ++v) m.P(v) = points[v];
+    });
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/scene/object_points.h"
+#include "host/parallel.h"
 
 PC2Animation::PC2Animation(PointCacheData cache) {
   header_ = {cache.numPoints, cache.startFrame, cache.sampleRate, cache.numSamples};
@@ -40,13 +41,16 @@ bool PC2Animation::SampleAt(TimeValue t, std::vector<Point3>& out) const {
   const float u = static_cast<float>(s - lower);
   const Point3* a = Sample(lower);
   if (!a) return false;
+  Point3* to = out.data();
   if (u <= 0.0f || lower + 1 > static_cast<int>(last)) {
-    for (size_t v = 0; v < n; ++v) out[v] = a[v];
+    ParallelFor(0, header_.numPoints, [&](int lo, int hi) { std::copy(a + lo, a + hi, to + lo); });
     return true;
   }
   const Point3* b = Sample(lower + 1, a);
   if (!b) return false;
-  for (size_t v = 0; v < n; ++v) out[v] = a[v] * (1.0f - u) + b[v] * u;
+  ParallelFor(0, header_.numPoints, [&](int lo, int hi) {
+    for (int v = lo; v < hi; ++v) to[v] = a[v] * (1.0f - u) + b[v] * u;
+  });
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -129,6 +131,46 @@ TEST(PC2Animation, AFileThatLosesItsSamplesReportsTheReadAndLeavesNothingHalfSam
   EXPECT_FALSE(fromFile.SampleAt(7 * TICKS_PER_FRAME, out));
   ASSERT_TRUE(fromFile.ReadError());
   EXPECT_NE(fromFile.ReadError()->find("sample 2 is missing"), std::string::npos) << *fromFile.ReadError();
+  std::filesystem::remove(file);
+}
+
+// A sample of several read parts: each part's points finished (non-finite ones read as
+// the origin) at the part's edges as inside, and a file cut short inside the last part
+// fails the read.
+TEST(PC2Animation, ASampleReadInPartsIsEveryPointOfTheFile) {
+  constexpr int kPart = PC2SampleFile::kReadPartPoints;
+  PointCacheData d;
+  d.numPoints = 2 * kPart + 7;
+  d.numSamples = 2;
+  d.startFrame = 0.0f;
+  d.sampleRate = 1.0f;
+  for (int s = 0; s < 2; ++s)
+    for (int v = 0; v < d.numPoints; ++v) d.points.push_back({static_cast<float>(v), static_cast<float>(s), 0.5f});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const int v : {kPart - 1, kPart, d.numPoints - 1}) d.points[static_cast<size_t>(d.numPoints + v)].y = nan;
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvane_anim_in_parts.pc2";
+  WritePC2File(file, d);
+  PC2Animation anim(std::make_unique<PC2SampleFile>(file));
+  const auto expected = [&](int v, float u) {
+    const Point3 a = d.points[static_cast<size_t>(v)];
+    const Point3 b =
+        std::isnan(d.points[static_cast<size_t>(d.numPoints + v)].y) ? Point3() : d.points[static_cast<size_t>(d.numPoints + v)];
+    return u == 1.0f ? b : a * (1.0f - u) + b * u;
+  };
+  std::vector<Point3> out;
+  for (const float u : {1.0f, 0.25f}) {
+    ASSERT_TRUE(anim.SampleAt(static_cast<TimeValue>(u * TICKS_PER_FRAME), out));
+    ASSERT_EQ(out.size(), static_cast<size_t>(d.numPoints));
+    int wrong = 0;
+    for (int v = 0; v < d.numPoints; ++v) wrong += out[static_cast<size_t>(v)] == expected(v, u) ? 0 : 1;
+    EXPECT_EQ(wrong, 0) << u;
+    EXPECT_EQ(out[kPart], expected(kPart, u));
+  }
+  PC2Animation cut(std::make_unique<PC2SampleFile>(file));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 5);
+  EXPECT_FALSE(cut.SampleAt(TICKS_PER_FRAME, out));
+  ASSERT_TRUE(cut.ReadError());
+  EXPECT_NE(cut.ReadError()->find("sample 1 is missing"), std::string::npos) << *cut.ReadError();
   std::filesystem::remove(file);
 }
 
