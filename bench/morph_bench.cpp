@@ -26,9 +26,9 @@ Mesh TargetOf(const Mesh& base, int channel) {
 
 struct BenchScene {
   BenchScene(int side, int channels, int morphType) : base(BenchGrid(side)) {
-    auto* obj = new TriObject();
-    obj->mesh = base;
-    node = scene.CreateNode(L"base", obj);
+    baseObject = new TriObject();
+    baseObject->mesh = base;
+    node = scene.CreateNode(L"base", baseObject);
     mod = new kelvane();
     scene.ApplyModifier(node, mod);
     for (int c = 0; c < channels; ++c) {
@@ -53,6 +53,7 @@ struct BenchScene {
   Scene scene;
   Mesh base;
   std::vector<Mesh> targets;
+  TriObject* baseObject = nullptr;  // the node's
   INode* node = nullptr;
   kelvane* mod = nullptr;
 };
@@ -89,6 +90,23 @@ void BM_Evaluate(benchmark::State& state) {
   SetParallelThreads(0);
 }
 
+// The same evaluation with no channel when the base's positions were written since the last
+// one, as an animation below writes them: the host copies them into the result again.
+void BM_EvaluateMovedBase(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  SetParallelThreads(static_cast<int>(state.range(1)));
+  BenchScene s(side, 0, 0);
+  Mesh& base = s.baseObject->mesh;
+  s.node->EvalWorldState(0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(base.verts.data());  // taken for writing: the positions count as moved
+    const ObjectState& os = s.node->EvalWorldState(0);
+    benchmark::DoNotOptimize(static_cast<const TriObject*>(os.obj)->mesh.verts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+  SetParallelThreads(0);
+}
+
 // The baseline: copy the mesh and add weight * (target - base) for every channel.
 void BM_LinearBlend(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
@@ -105,8 +123,9 @@ void BM_LinearBlend(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-// Sides of about 10k, 100k and 1M vertices; no channel (the host's copy and the modifier's
-// fixed costs), 1 and 10 channels; object and surface space; 1 and 6 threads.
+// Sides of about 10k, 100k and 1M vertices; no channel (the modifier's fixed costs: the host
+// copies nothing of a base that did not move into a result that nothing moved), 1 and 10
+// channels; object and surface space; 1 and 6 threads.
 void EvaluateArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"side", "channels", "morphType", "threads"});
   for (int side : {100, 317, 1000})
@@ -123,6 +142,11 @@ void BlendArgs(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Evaluate)->Apply(EvaluateArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EvaluateMovedBase)
+    ->ArgNames({"side", "threads"})
+    ->ArgsProduct({{317, 1000}, {1, 6}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_LinearBlend)->Apply(BlendArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
