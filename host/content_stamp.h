@@ -43,13 +43,13 @@ class ContentStamp {
   uint64_t Drawn() const {
     uint64_t now = Now();
     if (now != 0) return now;
-    const uint64_t drawn = Next().fetch_add(1, std::memory_order_relaxed);
+    const uint64_t drawn = Fresh();
     return value_.compare_exchange_strong(now, drawn, std::memory_order_relaxed) ? drawn : now;
   }
-  static std::atomic<uint64_t>& Next() {
-    static std::atomic<uint64_t> next{1};
-    return next;
-  }
+  // A stamp never drawn before in this process. Defined in the host's own code, not here,
+  // so that a loaded module draws from the one count the program keeps instead of a count
+  // of its own that would hand out the same numbers.
+  static uint64_t Fresh();
 
   mutable std::atomic<uint64_t> value_{0};
 };
