@@ -4,6 +4,7 @@
 
 #include "frames/face_window.h"
 #include "frames/frame_math.h"
+#include "host/content_stamp.h"
 #include "host/parallel.h"
 
 namespace {
@@ -12,23 +13,28 @@ struct CornerCache {
   VertexCorners table;
   int usable = -1;
   std::vector<DWORD> faceVerts;  // the topology the table was built for
+  ContentStamp facesStamp;       // a copy of the faces faceVerts were read from
 };
 
-bool SameTopology(const CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {
+bool SameTopology(CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {
   if (c.table.vertexCount != vertexCount || c.usable != usable) return false;
   const size_t n = static_cast<size_t>(mesh.getNumFaces());
   if (c.faceVerts.size() != 3 * n) return false;
+  // A mesh whose faces nothing wrote since they were last read here (a result the host
+  // copies positions into, frame after frame) is not compared again.
+  if (c.facesStamp.Matches(mesh.faces.Stamp())) return true;
   const Face* faces = mesh.faces.data();
   const DWORD* stored = c.faceVerts.data();
-  // Every evaluation compares the whole face list; on one thread that is a serial pass the
-  // size of the mesh in the middle of the frame rebuild.
-  return !ParallelAnyOf(0, static_cast<int>(n), [&](int lo, int hi) {
+  // A comparison reads the whole face list: a pass the size of the mesh, made parallel.
+  const bool changed = ParallelAnyOf(0, static_cast<int>(n), [&](int lo, int hi) {
     for (int f = lo; f < hi; ++f) {
       const DWORD* s = stored + 3 * static_cast<size_t>(f);
       if (faces[f].v[0] != s[0] || faces[f].v[1] != s[1] || faces[f].v[2] != s[2]) return true;
     }
     return false;
   });
+  if (!changed) c.facesStamp.CopiedFrom(mesh.faces.Stamp());
+  return !changed;
 }
 
 // The widest face span of t's aligned blocks.
@@ -88,6 +94,7 @@ void Gather(VertexCorners& t, int slotCount, int faceCount, FaceAt faceAt, SlotO
 
 void Build(CornerCache& c, const Mesh& mesh, int vertexCount, int usable) {
   const int faceCount = mesh.getNumFaces();
+  c.facesStamp.CopiedFrom(mesh.faces.Stamp());
   c.usable = usable;
   c.faceVerts.resize(3 * static_cast<size_t>(faceCount));
   for (int f = 0; f < faceCount; ++f)

@@ -70,7 +70,8 @@ class Mesh {
  public:
   // Knows when it is an unchanged copy of another mesh's positions (see AssignAllButFaces).
   StampedTab<Point3> verts;
-  Tab<Face> faces;
+  // Knows when it is unchanged, so that what was worked out from the faces can be kept.
+  StampedTab<Face> faces;
   BitArray vertSel;
   BitArray faceSel;
   BitArray edgeSel;  // 3 bits per face

@@ -51,6 +51,8 @@ class StampedTab {
   }
 
   bool IsUnchangedCopyOf(const StampedTab& from) const { return stamp_.Matches(from.stamp_); }
+  // For a copy of the entries kept elsewhere than in a table of the same kind.
+  const ContentStamp& Stamp() const { return stamp_; }
   // This table now holds the entries of `from`, which the caller has copied into it.
   void MarkCopyOf(const StampedTab& from) { stamp_.CopiedFrom(from.stamp_); }
 

@@ -33,17 +33,42 @@ class VertexCornersTest : public ::testing::TestWithParam<int> {
   void TearDown() override { SetParallelThreads(0); }
 };
 
+// Each way of writing a face, after the lists were cached for the mesh and looked up again
+// unchanged (which a mesh whose faces nothing wrote passes without a comparison).
+const std::vector<std::pair<const char*, void (*)(Mesh&, int)>> kFaceWrites = {
+    {"index", [](Mesh& m, int f) { std::swap(m.faces[f].v[0], m.faces[f].v[1]); }},
+    {"data", [](Mesh& m, int f) { std::swap(m.faces.data()[f].v[0], m.faces.data()[f].v[1]); }},
+    {"vector", [](Mesh& m, int f) { std::swap(m.faces.vec()[f].v[0], m.faces.vec()[f].v[1]); }},
+    {"assigned",
+     [](Mesh& m, int f) {
+       Mesh other = m;
+       std::swap(other.faces[f].v[0], other.faces[f].v[1]);
+       m.faces = other.faces;
+     }},
+};
+
 TEST_P(VertexCornersTest, AChangedFaceAnywhereBuildsTheListsAgain) {
   const Mesh grid = fixtures::Grid(64, 48);
   ASSERT_GT(grid.getNumFaces(), 2 * kParallelGrain);
   const int n = grid.getNumVerts();
-  for (int changed : {0, grid.getNumFaces() / 2, grid.getNumFaces() - 1}) {
-    Mesh m = grid;
-    CornersOf(m, n, n);  // cached for the unchanged faces
-    Face& face = m.faces[changed];
-    std::swap(face.v[0], face.v[1]);
-    EXPECT_EQ(ListsOf(CornersOf(m, n, n)), CornersInFaceOrder(m)) << "face " << changed;
-  }
+  for (const auto& [way, write] : kFaceWrites)
+    for (int changed : {0, grid.getNumFaces() / 2, grid.getNumFaces() - 1}) {
+      Mesh m = grid;
+      CornersOf(m, n, n);  // cached for the unchanged faces
+      CornersOf(m, n, n);  // and found unchanged
+      write(m, changed);
+      EXPECT_EQ(ListsOf(CornersOf(m, n, n)), CornersInFaceOrder(m)) << way << ", face " << changed;
+    }
+}
+
+TEST_P(VertexCornersTest, ACopyOfTheCachedMeshGetsItsLists) {
+  Mesh m = fixtures::Grid(64, 48);
+  const int n = m.getNumVerts();
+  CornersOf(m, n, n);
+  const Mesh copy = m;
+  std::swap(m.faces[7].v[0], m.faces[7].v[1]);
+  CornersOf(m, n, n);  // the lists of the written mesh
+  EXPECT_EQ(ListsOf(CornersOf(copy, n, n)), CornersInFaceOrder(copy));
 }
 
 // The widest block span from the definition: over every aligned block of vertices, the
