@@ -1,5 +1,6 @@
 #include "app/bake/bake_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -18,12 +19,19 @@
 #include "app/scene/on_demand_mesh.h"
 #include "app/scene/pc2_animation.h"
 #include "host/listener.h"
+#include "host/parallel.h"
 #include "host/script_engine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+// The threads look for a non-finite point; only a frame that has one is searched again, on
+// one thread, for the first.
 void CheckFinite(const std::vector<Point3>& points, const std::string& node, int frame) {
+  const bool any = ParallelAnyOf(0, static_cast<int>(points.size()), [&](int lo, int hi) {
+    return !std::all_of(points.begin() + lo, points.begin() + hi, [](const Point3& p) { return IsFinite(p); });
+  });
+  if (!any) return;
   for (size_t v = 0; v < points.size(); ++v)
     if (!IsFinite(points[v]))
       throw AppError("the result of '" + node + "' at frame " + std::to_string(frame) + " is not finite at vertex " +

@@ -6,13 +6,14 @@
 #include "app/io/app_error.h"
 #include "app/io/atomic_file.h"
 #include "app/io/binary_file.h"
+#include "host/parallel.h"
 #include "pointcache/pc2_format.h"
 
 namespace {
 // Writes little-endian values into a buffer sized up front.
 class ByteWriter {
  public:
-  explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+  explicit ByteWriter(std::vector<uint8_t>& out, size_t from = 0) : out_(out), pos_(from) {}
   void U32(uint32_t v) {
     for (int i = 0; i < 4; ++i) out_[pos_++] = static_cast<uint8_t>(v >> (8 * i));
   }
@@ -80,14 +81,17 @@ std::vector<uint8_t> EncodePC2Header(const PointCacheData& data) {
   return out;
 }
 
+// A bake encodes every frame of every node: the threads each encode a part.
 void EncodePC2Points(std::span<const Point3> points, std::vector<uint8_t>& out) {
   out.resize(points.size() * kPC2PointBytes);
-  ByteWriter w(out);
-  for (const Point3& q : points) {
-    w.F32(q.x);
-    w.F32(q.y);
-    w.F32(q.z);
-  }
+  ParallelFor(0, static_cast<int>(points.size()), [&](int lo, int hi) {
+    ByteWriter w(out, static_cast<size_t>(lo) * kPC2PointBytes);
+    for (int k = lo; k < hi; ++k) {
+      w.F32(points[k].x);
+      w.F32(points[k].y);
+      w.F32(points[k].z);
+    }
+  });
 }
 
 std::vector<uint8_t> EncodePC2(const PointCacheData& data) {

@@ -384,6 +384,21 @@ TEST_F(CliErrors, AFailedOutputLeavesEveryEarlierOutputAsItWas) {
   EXPECT_EQ(FilesExcept(keep), std::vector<std::string>()) << "a temporary was left";
 }
 
+TEST_F(CliErrors, AResultThatIsNotFiniteNamesItsFirstVertex) {
+  // Two vertices, far apart in a mesh the threads check in parts, overflow: base + (target -
+  // base) with both near the largest float.
+  const PolyMeshData grid = GridMesh(100, 100);
+  std::vector<Point3> base = grid.positions, target = grid.positions;
+  for (const int v : {7000, 3000}) base[v].x = 3e38f, target[v].x = -3e38f;
+  WriteObj("base.obj", grid, base);
+  WriteObj("target.obj", grid, target);
+  WriteScene(GoodScene());
+  const CliResult r = Run({"bake", "scene.json", "-q", "--pc2", "out.pc2"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "kelvane: the result of 'base' at frame 0 is not finite at vertex 3000\n");
+  EXPECT_EQ(FilesExcept({"base.obj", "target.obj", "scene.json"}), std::vector<std::string>());
+}
+
 TEST_F(CliErrors, AnAnimationFarOffBakesWhenTheEndFrameIsGiven) {
   // Its end frame is not needed, so it is never computed; frames before its start hold
   // its first sample.
