@@ -10,6 +10,7 @@
 #include "allocation_counter.h"
 #include "bench/bench_grid.h"
 #include "host/parallel.h"
+#include "host/poly_object.h"
 #include "host/scene.h"
 #include "host/tri_object.h"
 #include "model/kelvane.h"
@@ -25,10 +26,19 @@ Mesh TargetOf(const Mesh& base, int channel) {
 }
 
 struct BenchScene {
-  BenchScene(int side, int channels, int morphType) : base(BenchGrid(side)) {
-    baseObject = new TriObject();
-    baseObject->mesh = base;
-    node = scene.CreateNode(L"base", baseObject);
+  // A polygon base holds the grid's triangles as polygons.
+  BenchScene(int side, int channels, int morphType, bool poly = false) : base(BenchGrid(side)) {
+    Object* object = nullptr;
+    if (poly) {
+      auto* polyObject = new PolyObject();
+      MeshToMNMesh(base, polyObject->mm);
+      object = polyObject;
+    } else {
+      baseObject = new TriObject();
+      baseObject->mesh = base;
+      object = baseObject;
+    }
+    node = scene.CreateNode(L"base", object);
     mod = new kelvane();
     scene.ApplyModifier(node, mod);
     for (int c = 0; c < channels; ++c) {
@@ -53,7 +63,7 @@ struct BenchScene {
   Scene scene;
   Mesh base;
   std::vector<Mesh> targets;
-  TriObject* baseObject = nullptr;  // the node's
+  TriObject* baseObject = nullptr;  // the node's, unless it is a polygon object
   INode* node = nullptr;
   kelvane* mod = nullptr;
 };
@@ -107,6 +117,24 @@ void BM_EvaluateMovedBase(benchmark::State& state) {
   SetParallelThreads(0);
 }
 
+// The same evaluation of a polygon object: the host copies the polygons, the modifier
+// works on their triangle form and moves the polygons' vertices.
+void BM_EvaluatePoly(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  SetParallelThreads(static_cast<int>(state.range(2)));
+  BenchScene s(side, static_cast<int>(state.range(1)), 1, true);
+  s.node->EvalWorldState(0);
+  const long faultsBefore = PageFaultsSoFar();
+  for (auto _ : state) {
+    const ObjectState& os = s.node->EvalWorldState(0);
+    benchmark::DoNotOptimize(static_cast<const PolyObject*>(os.obj)->mm.v.data());
+  }
+  state.counters["page_faults_per_eval"] =
+      static_cast<double>(PageFaultsSoFar() - faultsBefore) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * side * side);
+  SetParallelThreads(0);
+}
+
 // The baseline: copy the mesh and add weight * (target - base) for every channel.
 void BM_LinearBlend(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
@@ -146,6 +174,11 @@ BENCHMARK(BM_EvaluateMovedBase)
     ->ArgNames({"side", "threads"})
     ->ArgsProduct({{317, 1000}, {1, 6}})
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_EvaluatePoly)
+    ->ArgNames({"side", "channels", "threads"})
+    ->ArgsProduct({{317, 1000}, {0, 1}, {1, 6}})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_LinearBlend)->Apply(BlendArgs)->Unit(benchmark::kMillisecond);
 

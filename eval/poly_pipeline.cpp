@@ -1,5 +1,5 @@
 // ModifyPolyObject: the triangle pipeline's stages on a polygon-mesh object.
-#include <memory>
+#include <utility>
 
 #include "eval/pipeline_stages.h"
 #include "host/poly_object.h"
@@ -7,11 +7,27 @@
 
 namespace {
 
-// A triangle-mesh conversion of the polygon object, deleted with the evaluation.
-std::unique_ptr<TriObject> TriangleForm(PolyObject* obj, TimeValue t) {
-  Object* converted = obj->ConvertToType(t, triObjectClassID);
-  return std::unique_ptr<TriObject>(dynamic_cast<TriObject*>(converted));
-}
+// The triangle-mesh conversion of the polygon object. Its storage is kept between
+// evaluations on the same thread, so a steady evaluation of a polygon object faults in no
+// new pages for it; a nested evaluation finds it taken and converts into storage of its own.
+class TriangleForm {
+ public:
+  explicit TriangleForm(const MNMesh& poly) {
+    std::swap(mesh_, Kept());
+    MNMeshToMesh(poly, mesh_);
+  }
+  ~TriangleForm() { std::swap(mesh_, Kept()); }
+  TriangleForm(const TriangleForm&) = delete;
+  TriangleForm& operator=(const TriangleForm&) = delete;
+  Mesh& mesh() { return mesh_; }
+
+ private:
+  static Mesh& Kept() {
+    thread_local Mesh kept;
+    return kept;
+  }
+  Mesh mesh_;
+};
 
 }  // namespace
 
@@ -23,9 +39,8 @@ void ModifyPolyObject(kelvane& mod, PolyObject* obj, TimeValue t, ModContext& mc
   // The conversion carries the stack transforms; the working mesh is a copy of its
   // positions (a second conversion would give the same mesh, whose topology and maps the
   // working mesh only reads).
-  const std::unique_ptr<TriObject> stackForm = TriangleForm(obj, t);
-  if (!stackForm) return;
+  TriangleForm stackForm(obj->GetMesh());
   ev.poly = &obj->GetMesh();
-  ev.incoming = &stackForm->GetMesh();
+  ev.incoming = &stackForm.mesh();
   RunStages(ev);
 }

@@ -5,7 +5,7 @@
 
 #include "host/parallel.h"
 
-Mesh::Mesh() { maps_.SetCount(2); }
+Mesh::Mesh() { maps_.SetCount(kFreshMaps); }
 
 namespace {
 
@@ -46,6 +46,25 @@ void Mesh::AssignAllButFaces(const Mesh& from) {
     std::copy(std::begin(from.vdataSupported_), std::end(from.vdataSupported_), vdataSupported_);
     for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) vdata_[ch] = from.vdata_[ch];
     vdataStamp_.CopiedFrom(from.vdataStamp_);
+  }
+}
+
+void Mesh::Clear() {
+  verts.ZeroCount();
+  faces.ZeroCount();
+  for (BitArray* sel : {&vertSel, &faceSel, &edgeSel}) sel->SetSize(0);
+  selLevel = MESH_OBJECT;
+  mapsStamp_.Written();
+  maps_.SetCount(kFreshMaps);
+  for (MeshMap& map : maps_) {
+    map.supported = false;
+    map.tv.ZeroCount();
+    map.tf.ZeroCount();
+  }
+  vdataStamp_.Written();
+  for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) {
+    vdataSupported_[ch] = false;
+    vdata_[ch].ZeroCount();
   }
 }
 

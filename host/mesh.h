@@ -131,10 +131,14 @@ class Mesh {
   // already: a mesh that moves frame after frame copies its positions, not its topology.
   // A part copied from `from` before and written by neither since is not copied again.
   void AssignAllButFaces(const Mesh& from);
+  // Becomes equal to Mesh() again but keeps the storage of its tables (and of the maps a
+  // fresh mesh has), so that a mesh rebuilt at every evaluation faults in no new pages.
+  void Clear();
 
   bool operator==(const Mesh&) const = default;
 
  private:
+  static constexpr int kFreshMaps = 2;  // the vertex colours and the first texture map
   bool ValidMap(int mp) const { return mp >= 0 && mp < maps_.Count(); }
   // Every non-const accessor of the maps or the vertex data clears its stamp, as a stamped
   // table's writes do, so that a copy of an unchanged base skips them too.

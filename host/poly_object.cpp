@@ -192,7 +192,7 @@ void MeshToMNMesh(const Mesh& from, MNMesh& to) {
 }
 
 void MNMeshToMesh(const MNMesh& from, Mesh& to) {
-  to = Mesh();
+  to.Clear();
   const int nv = from.VNum();
   to.setNumVerts(nv);
   for (int i = 0; i < nv; ++i) {

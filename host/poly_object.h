@@ -39,5 +39,6 @@ void MeshToMNMesh(const Mesh& from, MNMesh& to);
 // polygon are hidden; polygon edges are visible unless flagged MN_EDGE_INVIS. Carried over:
 // positions (dead vertices keep their slot), vertex, face and edge selection, selection
 // level, vertex data channels, smoothing groups, and every active map consistent with the
-// polygons (MNMap::Consistent), its map faces fanned over the same corners.
+// polygons (MNMap::Consistent), its map faces fanned over the same corners. Nothing `to`
+// held before shows, but its storage is kept (Mesh::Clear).
 void MNMeshToMesh(const MNMesh& from, Mesh& to);

@@ -109,6 +109,17 @@ TEST(MeshTest, AssignAllButFacesCopiesEveryOtherPart) {
   EXPECT_EQ(into.faces[0].smGroup, 3u);
 }
 
+TEST(MeshTest, ClearedMeshIsAFreshOneWithItsStorage) {
+  Mesh m = EveryPart();
+  m.setMapSupport(1);
+  m.setNumMapVerts(1, 4);
+  const Point3* verts = m.verts.data();
+  m.Clear();
+  EXPECT_EQ(m, Mesh());
+  m.setNumVerts(9);
+  EXPECT_EQ(m.verts.data(), verts) << "the positions' storage was given up";
+}
+
 // Each way of writing a mesh's copied parts changes what it holds; a copy taken again after
 // a write on either side must not be skipped.
 TEST(MeshTest, AssignAllButFacesCopiesAgainWhatEitherSideWrote) {

@@ -195,6 +195,29 @@ TEST(PolyObjectTest, InconsistentMapsAndBadPolygonsAreNotCarried) {
   EXPECT_FALSE(poly.MapActive(1));
 }
 
+// A triangle form kept between evaluations is converted into again: whatever it held,
+// larger or smaller, with other maps, selections or vertex data, it becomes what a
+// conversion into a fresh mesh gives.
+TEST(PolyObjectTest, ConvertingIntoAUsedMeshGivesAFreshConversion) {
+  MNMesh rich = QuadAndPentagon();
+  rich.selLevel = MNM_SL_FACE;
+  rich.V(2)->SetFlag(MN_SEL);
+  rich.F(1)->SetFlag(MN_SEL);
+  rich.setVDataSupport(MNM_VDATA_SELECT);
+  rich.InitMap(3);
+  MNMesh bare;
+  MeshToMNMesh(fixtures::Grid(3, 3), bare);
+  MNMesh large;
+  MeshToMNMesh(fixtures::Grid(9, 7), large);
+  Mesh kept;
+  for (const MNMesh* poly : {&rich, &bare, &large, &rich, &bare}) {
+    MNMeshToMesh(*poly, kept);
+    Mesh fresh;
+    MNMeshToMesh(*poly, fresh);
+    EXPECT_EQ(kept, fresh) << poly->VNum() << " vertices";
+  }
+}
+
 TEST(PolyObjectTest, ObjectConversionsAreNewObjectsWithValidities) {
   std::unique_ptr<TriObject> tri(fixtures::MakeTriObject(fixtures::FlatSquare()));
   tri->SetChannelValidity(GEOM_CHAN_NUM, Interval(0, 160));
