@@ -7,26 +7,28 @@
 
 namespace {
 
-// The triangle-mesh conversion of the polygon object. Its storage is kept between
-// evaluations on the same thread, so a steady evaluation of a polygon object faults in no
-// new pages for it; a nested evaluation finds it taken and converts into storage of its own.
+// The triangle-mesh conversion of the polygon object. It is kept between evaluations on the
+// same thread, so a steady evaluation of a polygon object faults in no new pages for it and
+// fans the polygons again only when they changed; a nested evaluation finds it taken and
+// converts into one of its own.
 class TriangleForm {
  public:
   explicit TriangleForm(const MNMesh& poly) {
-    std::swap(mesh_, Kept());
-    MNMeshToMesh(poly, mesh_);
+    std::swap(form_, Kept());
+    mesh_ = &form_.Convert(poly);
   }
-  ~TriangleForm() { std::swap(mesh_, Kept()); }
+  ~TriangleForm() { std::swap(form_, Kept()); }
   TriangleForm(const TriangleForm&) = delete;
   TriangleForm& operator=(const TriangleForm&) = delete;
-  Mesh& mesh() { return mesh_; }
+  Mesh& mesh() { return *mesh_; }
 
  private:
-  static Mesh& Kept() {
-    thread_local Mesh kept;
+  static KeptTriangleForm& Kept() {
+    thread_local KeptTriangleForm kept;
     return kept;
   }
-  Mesh mesh_;
+  KeptTriangleForm form_;
+  Mesh* mesh_ = nullptr;
 };
 
 }  // namespace

@@ -64,6 +64,8 @@ class BitArray {
   bool IsUnchangedCopyOf(const BitArray& from) const { return stamp_.Matches(from.stamp_); }
   // This set now holds the bits of `from`, which the caller has copied into it.
   void MarkCopyOf(const BitArray& from) { stamp_.CopiedFrom(from.stamp_); }
+  // For a copy of the bits kept elsewhere than in another BitArray.
+  const ContentStamp& Stamp() const { return stamp_; }
 
  private:
   static constexpr int kWordBits = 64;

@@ -134,6 +134,8 @@ class Mesh {
   // Becomes equal to Mesh() again but keeps the storage of its tables (and of the maps a
   // fresh mesh has), so that a mesh rebuilt at every evaluation faults in no new pages.
   void Clear();
+  // Stands for the maps: cleared by every write to them.
+  const ContentStamp& MapsStamp() const { return mapsStamp_; }
 
   bool operator==(const Mesh&) const = default;
 

@@ -1,5 +1,8 @@
 #include "host/mn_mesh.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/vertex_pair_table.h"
 
 void MNFace::SetVerts(std::initializer_list<int> corners) {
@@ -26,7 +29,36 @@ bool MNMap::Consistent(const Tab<MNFace>& faces) const {
 
 MNMesh::MNMesh() { SetMapNum(2); }
 
+void MNMesh::AssignChanged(const MNMesh& from) {
+  if (!v.IsUnchangedCopyOf(from.v)) {
+    v = from.v;  // tables of equal size keep their storage
+    v.MarkCopyOf(from.v);
+  }
+  if (!f.IsUnchangedCopyOf(from.f)) {
+    f = from.f;
+    f.MarkCopyOf(from.f);
+  }
+  selLevel = from.selLevel;
+  if (!topologyStamp_.Matches(from.topologyStamp_)) {
+    e_ = from.e_;
+    vedgStart_ = from.vedgStart_;
+    vedg_ = from.vedg_;
+    vfacStart_ = from.vfacStart_;
+    vfac_ = from.vfac_;
+    edgesFilled_ = from.edgesFilled_;
+    maps_ = from.maps_;
+    topologyStamp_.CopiedFrom(from.topologyStamp_);
+  }
+  if (!vdataStamp_.Matches(from.vdataStamp_)) {
+    std::copy(std::begin(from.vdataSupported_), std::end(from.vdataSupported_), vdataSupported_);
+    for (int ch = 0; ch < MNM_MAX_VDATA_CHANNELS; ++ch) vdata_[ch] = from.vdata_[ch];
+    vdataStamp_.CopiedFrom(from.vdataStamp_);
+  }
+}
+
 void MNMesh::setNumVerts(int n) {
+  vdataStamp_.Written();
+  topologyStamp_.Written();
   v.SetCount(n);
   for (int ch = 0; ch < MNM_MAX_VDATA_CHANNELS; ++ch)
     if (vdataSupported_[ch]) vdata_[ch].SetCount(v.Count());
@@ -34,6 +66,7 @@ void MNMesh::setNumVerts(int n) {
 }
 
 void MNMesh::setNumFaces(int n) {
+  topologyStamp_.Written();
   f.SetCount(n);
   for (MNMap& map : maps_)
     if (map.Active()) map.setNumFaces(f.Count());
@@ -47,6 +80,7 @@ int MNMesh::NewVert(const Point3& p) {
 }
 
 int MNMesh::NewFace(std::initializer_list<int> corners) {
+  topologyStamp_.Written();
   MNFace face;
   face.SetVerts(corners);
   f.Append(face);
@@ -72,6 +106,7 @@ bool MNMesh::FaceUsable(const MNFace& face) const {
 }
 
 bool MNMesh::FillInMesh() {
+  topologyStamp_.Written();
   bool allUsable = true;
   VertexPairTable pairs(v.Count());
   for (MNFace& face : f) {
@@ -145,6 +180,7 @@ void MNMesh::BuildVertexLists() {
 }
 
 void MNMesh::SetMapNum(int n) {
+  topologyStamp_.Written();
   if (n < 0) n = 0;
   if (n > MNM_MAX_MAPS) n = MNM_MAX_MAPS;
   const int old = maps_.Count();
@@ -152,10 +188,14 @@ void MNMesh::SetMapNum(int n) {
   for (int mp = old; mp < n; ++mp) maps_[mp].SetFlag(MN_DEAD);
 }
 
-MNMap* MNMesh::M(int mp) { return mp >= 0 && mp < maps_.Count() ? &maps_[mp] : nullptr; }
+MNMap* MNMesh::M(int mp) {
+  topologyStamp_.Written();
+  return mp >= 0 && mp < maps_.Count() ? &maps_[mp] : nullptr;
+}
 const MNMap* MNMesh::M(int mp) const { return mp >= 0 && mp < maps_.Count() ? &maps_[mp] : nullptr; }
 
 void MNMesh::InitMap(int mp) {
+  topologyStamp_.Written();
   if (mp < 0 || mp >= MNM_MAX_MAPS) return;
   if (mp >= maps_.Count()) SetMapNum(mp + 1);
   MNMap& map = maps_[mp];
@@ -167,6 +207,7 @@ void MNMesh::InitMap(int mp) {
 }
 
 void MNMesh::freeMap(int mp) {
+  topologyStamp_.Written();
   MNMap* map = M(mp);
   if (!map) return;
   map->v.ZeroCount();
@@ -177,13 +218,17 @@ void MNMesh::freeMap(int mp) {
 bool MNMesh::vDataSupport(int ch) const { return ch >= 0 && ch < MNM_MAX_VDATA_CHANNELS && vdataSupported_[ch]; }
 
 void MNMesh::setVDataSupport(int ch, bool support) {
+  vdataStamp_.Written();
   if (ch < 0 || ch >= MNM_MAX_VDATA_CHANNELS) return;
   vdataSupported_[ch] = support;
   if (support) vdata_[ch].SetCount(v.Count());
   else vdata_[ch].ZeroCount();
 }
 
-float* MNMesh::vertexFloat(int ch) { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
+float* MNMesh::vertexFloat(int ch) {
+  vdataStamp_.Written();
+  return vDataSupport(ch) ? vdata_[ch].data() : nullptr;
+}
 const float* MNMesh::vertexFloat(int ch) const { return vDataSupport(ch) ? vdata_[ch].data() : nullptr; }
 
 BitArray MNMesh::VertexTempSel(DWORD fmask, DWORD fset) const {

@@ -9,7 +9,9 @@
 #include <initializer_list>
 
 #include "host/bit_array.h"
+#include "host/content_stamp.h"
 #include "host/point3.h"
+#include "host/stamped_tab.h"
 #include "host/tab.h"
 
 using DWORD = uint32_t;
@@ -36,10 +38,12 @@ class MNFlagged {
   bool GetFlag(DWORD f) const { return (flags & f) != 0; }
   void SetFlag(DWORD f, bool on = true) { flags = on ? (flags | f) : (flags & ~f); }
   void ClearFlag(DWORD f) { flags &= ~f; }
+  bool operator==(const MNFlagged&) const = default;
 };
 
 struct MNVert : MNFlagged {
   Point3 p;
+  bool operator==(const MNVert&) const = default;
 };
 
 struct MNEdge : MNFlagged {
@@ -47,6 +51,7 @@ struct MNEdge : MNFlagged {
   int f1 = -1, f2 = -1;  // the faces on either side; f2 is -1 on a border
   // The face on the other side of f, or -1.
   int OtherFace(int f) const { return f == f1 ? f2 : f1; }
+  bool operator==(const MNEdge&) const = default;
 };
 
 struct MNFace : MNFlagged {
@@ -57,18 +62,21 @@ struct MNFace : MNFlagged {
   int Deg() const { return vtx.Count(); }
   void SetVerts(std::initializer_list<int> corners);
   void SetVerts(int deg, const int* corners);
+  bool operator==(const MNFace&) const = default;
 };
 
 // A map face: one map vertex per corner of the polygon with the same index.
 struct MNMapFace {
   Tab<int> tv;
   int Deg() const { return tv.Count(); }
+  bool operator==(const MNMapFace&) const = default;
 };
 
 class MNMap : public MNFlagged {
  public:
   Tab<Point3> v;
   Tab<MNMapFace> f;
+  bool operator==(const MNMap&) const = default;
 
   int VNum() const { return v.Count(); }
   int FNum() const { return f.Count(); }
@@ -89,11 +97,21 @@ class MNMap : public MNFlagged {
 
 class MNMesh {
  public:
-  Tab<MNVert> v;
-  Tab<MNFace> f;
+  // Each knows when it is an unchanged copy of another mesh's (see AssignChanged), as do the
+  // edges, per-vertex lists and maps together, and the vertex data.
+  StampedTab<MNVert> v;
+  StampedTab<MNFace> f;
   int selLevel = MNM_SL_OBJECT;
 
   MNMesh();
+  // Stamps take no part.
+  bool operator==(const MNMesh&) const = default;
+
+  // Becomes a copy of `from`. A part copied from `from` before and written by neither since
+  // is not copied again: a result copied from its base frame after frame copies what moved.
+  void AssignChanged(const MNMesh& from);
+  // Stands for the edges, the per-vertex lists and the maps: cleared by every write to them.
+  const ContentStamp& TopologyStamp() const { return topologyStamp_; }
 
   int VNum() const { return v.Count(); }
   int FNum() const { return f.Count(); }
@@ -104,7 +122,10 @@ class MNMesh {
   const MNVert* V(int i) const { return i >= 0 && i < v.Count() ? &v[i] : nullptr; }
   MNFace* F(int i) { return i >= 0 && i < f.Count() ? &f[i] : nullptr; }
   const MNFace* F(int i) const { return i >= 0 && i < f.Count() ? &f[i] : nullptr; }
-  MNEdge* E(int i) { return i >= 0 && i < e_.Count() ? &e_[i] : nullptr; }
+  MNEdge* E(int i) {
+    topologyStamp_.Written();
+    return i >= 0 && i < e_.Count() ? &e_[i] : nullptr;
+  }
   const MNEdge* E(int i) const { return i >= 0 && i < e_.Count() ? &e_[i] : nullptr; }
 
   // Resizes the vertices and the vertex data channels; new vertices sit at the origin.
@@ -179,4 +200,6 @@ class MNMesh {
   Tab<MNMap> maps_;
   bool vdataSupported_[MNM_MAX_VDATA_CHANNELS] = {};
   Tab<float> vdata_[MNM_MAX_VDATA_CHANNELS];
+  ContentStamp topologyStamp_;  // of e_, the lists, edgesFilled_ and maps_
+  ContentStamp vdataStamp_;     // of vdataSupported_ and vdata_
 };

@@ -165,6 +165,20 @@ void FanMaps(const MNMesh& from, Mesh& to) {
   }
 }
 
+// The vertex part of the conversion into a mesh of from's vertex count: positions, the
+// vertex selection, the vertex data and the selection level, as into a cleared mesh.
+void ConvertVertices(const MNMesh& from, Mesh& to) {
+  const int nv = from.VNum();
+  to.vertSel.SetSize(nv);
+  for (int i = 0; i < nv; ++i) {
+    to.verts[i] = from.v[i].p;
+    to.vertSel.Set(i, from.v[i].GetFlag(MN_SEL));
+  }
+  for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) to.setVDataSupport(ch, false);
+  CopyVertexData(from, to, nv);
+  to.selLevel = MeshLevel(from.selLevel);
+}
+
 }  // namespace
 
 void MeshToMNMesh(const Mesh& from, MNMesh& to) {
@@ -193,22 +207,37 @@ void MeshToMNMesh(const Mesh& from, MNMesh& to) {
 
 void MNMeshToMesh(const MNMesh& from, Mesh& to) {
   to.Clear();
-  const int nv = from.VNum();
-  to.setNumVerts(nv);
-  for (int i = 0; i < nv; ++i) {
-    to.verts[i] = from.v[i].p;
-    to.vertSel.Set(i, from.v[i].GetFlag(MN_SEL));
-  }
-  CopyVertexData(from, to, to.getNumVerts());
-  to.selLevel = MeshLevel(from.selLevel);
+  to.setNumVerts(from.VNum());
+  ConvertVertices(from, to);
   to.setNumFaces(CountFanTriangles(from));
   FanFaces(from, to);
   FanMaps(from, to);
 }
 
+Mesh& KeptTriangleForm::Convert(const MNMesh& from) {
+  if (Fanned(from)) {
+    ConvertVertices(from, mesh_);
+    return mesh_;
+  }
+  MNMeshToMesh(from, mesh_);
+  polygons_.CopiedFrom(from.f.Stamp());
+  topology_.CopiedFrom(from.TopologyStamp());
+  faces_.CopiedFrom(mesh_.faces.Stamp());
+  faceSel_.CopiedFrom(mesh_.faceSel.Stamp());
+  edgeSel_.CopiedFrom(mesh_.edgeSel.Stamp());
+  maps_.CopiedFrom(mesh_.MapsStamp());
+  return mesh_;
+}
+
+bool KeptTriangleForm::Fanned(const MNMesh& from) const {
+  return mesh_.getNumVerts() == from.VNum() && polygons_.Matches(from.f.Stamp()) && topology_.Matches(from.TopologyStamp()) &&
+         faces_.Matches(mesh_.faces.Stamp()) && faceSel_.Matches(mesh_.faceSel.Stamp()) &&
+         edgeSel_.Matches(mesh_.edgeSel.Stamp()) && maps_.Matches(mesh_.MapsStamp());
+}
+
 bool PolyObject::CopyFrom(const Object& from) {
   if (typeid(from) != typeid(*this)) return false;
-  mm = static_cast<const PolyObject&>(from).mm;  // vectors of equal size keep their storage
+  mm.AssignChanged(static_cast<const PolyObject&>(from).mm);
   CopyValiditiesFrom(from);
   return true;
 }

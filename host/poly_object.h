@@ -1,6 +1,8 @@
 #pragma once
 // The polygon-mesh object, and the conversions between polygon and triangle meshes. Both
 // conversions keep the vertex numbering: vertex k of one is vertex k of the other.
+#include "host/content_stamp.h"
+#include "host/mesh.h"
 #include "host/mn_mesh.h"
 #include "host/object.h"
 #include "host/tri_object.h"
@@ -42,3 +44,22 @@ void MeshToMNMesh(const Mesh& from, MNMesh& to);
 // polygons (MNMap::Consistent), its map faces fanned over the same corners. Nothing `to`
 // held before shows, but its storage is kept (Mesh::Clear).
 void MNMeshToMesh(const MNMesh& from, Mesh& to);
+
+// A polygon mesh's triangle form (MNMeshToMesh) kept from one conversion to the next. A
+// conversion redoes only the vertices (positions, selection, vertex data) and the selection
+// level when the vertex count is the last one's and nothing was written since in the
+// polygons, edges or maps of the polygon mesh converted last, nor in the faces, the face and
+// edge selections or the maps of the triangle form: a polygon object that moves frame after
+// frame is fanned into triangles once.
+class KeptTriangleForm {
+ public:
+  Mesh& Convert(const MNMesh& from);
+
+ private:
+  bool Fanned(const MNMesh& from) const;
+
+  Mesh mesh_;
+  // Copies of the stamps, as they were after the last whole conversion.
+  ContentStamp polygons_, topology_;               // of the polygon mesh
+  ContentStamp faces_, faceSel_, edgeSel_, maps_;  // of the triangle form
+};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "host/poly_object.h"
 #include "support/mesh_fixtures.h"
@@ -215,6 +218,93 @@ TEST(PolyObjectTest, ConvertingIntoAUsedMeshGivesAFreshConversion) {
     Mesh fresh;
     MNMeshToMesh(*poly, fresh);
     EXPECT_EQ(kept, fresh) << poly->VNum() << " vertices";
+  }
+}
+
+// Every way of writing a polygon mesh's parts, each of which the triangle form shows.
+const std::vector<std::pair<const char*, std::function<void(MNMesh&)>>>& PolygonMeshWrites() {
+  static const std::vector<std::pair<const char*, std::function<void(MNMesh&)>>> writes = {
+      {"position", [](MNMesh& m) { m.P(3).x += 1.0f; }},
+      {"vertex flag", [](MNMesh& m) { m.V(2)->SetFlag(MN_SEL); }},
+      {"vertex table", [](MNMesh& m) { m.v.vec()[1].p.y = 5.0f; }},
+      {"polygon flag", [](MNMesh& m) { m.f[1].SetFlag(MN_SEL); }},
+      {"polygon smoothing", [](MNMesh& m) { m.F(0)->smGroup = 4; }},
+      {"polygon corners",
+       [](MNMesh& m) {
+         std::swap(m.f[0].vtx[1], m.f[0].vtx[3]);
+         m.FillInMesh();
+       }},
+      {"new polygon",
+       [](MNMesh& m) {
+         m.NewFace({3, 2, 6});
+         m.FillInMesh();
+       }},
+      {"edge flag", [](MNMesh& m) { m.E(0)->SetFlag(MN_EDGE_INVIS); }},
+      {"map vertex", [](MNMesh& m) { m.M(1)->v[0].x = 7.0f; }},
+      {"map face", [](MNMesh& m) { m.M(1)->f[0].tv[0] = 2; }},
+      {"new map", [](MNMesh& m) { m.InitMap(2); }},
+      {"freed map", [](MNMesh& m) { m.freeMap(1); }},
+      {"vertex data",
+       [](MNMesh& m) {
+         m.setVDataSupport(MNM_VDATA_SELECT);
+         m.vertexFloat(MNM_VDATA_SELECT)[1] = 0.5f;
+       }},
+      {"vertex data dropped", [](MNMesh& m) { m.setVDataSupport(MNM_VDATA_SELECT, false); }},
+      {"vertex count",
+       [](MNMesh& m) {
+         m.NewVert({4, 4, 0});
+       }},
+      {"selection level", [](MNMesh& m) { m.selLevel = MNM_SL_FACE; }},
+  };
+  return writes;
+}
+
+// QuadAndPentagon with soft selection, for writes that drop it.
+MNMesh SoftlySelected() {
+  MNMesh m = QuadAndPentagon();
+  m.setVDataSupport(MNM_VDATA_SELECT);
+  for (int i = 0; i < m.VNum(); ++i) m.vertexFloat(MNM_VDATA_SELECT)[i] = 0.125f * static_cast<float>(i);
+  return m;
+}
+
+// The host copies a base into its last result frame after frame, skipping what neither
+// wrote since the last copy; a write on either side is copied again.
+TEST(PolyObjectTest, AssignChangedCopiesAgainWhatEitherSideWrote) {
+  for (const auto& [what, write] : PolygonMeshWrites())
+    for (const bool sourceSide : {true, false}) {
+      MNMesh base = SoftlySelected();
+      MNMesh result;
+      result.AssignChanged(base);
+      result.AssignChanged(base);  // nothing to copy
+      ASSERT_TRUE(result == base);
+      write(sourceSide ? base : result);
+      result.AssignChanged(base);
+      EXPECT_TRUE(result == base) << what << (sourceSide ? ", written in the base" : ", written in the result");
+    }
+}
+
+// A kept triangle form, converted again after any write to the polygon mesh or to the form
+// itself, is what a fresh conversion gives.
+TEST(PolyObjectTest, AKeptTriangleFormIsAFreshConversionAfterEveryWrite) {
+  std::vector<std::pair<const char*, std::function<void(MNMesh&, Mesh&)>>> writes;
+  for (const auto& [what, write] : PolygonMeshWrites()) writes.push_back({what, [write](MNMesh& m, Mesh&) { write(m); }});
+  writes.push_back({"form's face", [](MNMesh&, Mesh& t) { t.faces[0].v[0] = 5; }});
+  writes.push_back({"form's face selection", [](MNMesh&, Mesh& t) { t.faceSel.Set(0); }});
+  writes.push_back({"form's edge selection", [](MNMesh&, Mesh& t) { t.edgeSel.Set(2); }});
+  writes.push_back({"form's map", [](MNMesh&, Mesh& t) { t.mapVerts(1)[0].x = 9.0f; }});
+  writes.push_back({"form's vertex count", [](MNMesh&, Mesh& t) { t.setNumVerts(3); }});
+  for (const auto& [what, write] : writes) {
+    MNMesh base = SoftlySelected();
+    MNMesh poly;
+    poly.AssignChanged(base);  // a result, as the host evaluates one
+    KeptTriangleForm form;
+    form.Convert(poly);
+    poly.AssignChanged(base);
+    Mesh& kept = form.Convert(poly);
+    write(poly, kept);
+    Mesh fresh;
+    MNMeshToMesh(poly, fresh);
+    EXPECT_EQ(form.Convert(poly), fresh) << what;
   }
 }
 
