@@ -3,6 +3,7 @@
 #include "frames/surface_algorithm.h"
 #include "frames/weighted_edge_blend.h"
 #include "host/mn_mesh.h"
+#include "host/parallel_copy.h"
 #include "host/tri_object.h"
 #include "model/feedback.h"
 #include "params/param_ids.h"
@@ -128,9 +129,10 @@ void BuildFramePair(TriEvaluation& ev, const Mesh& mesh, const SurfaceSettings& 
   v = Tab<Matrix3>();  // the storage an earlier evaluation left in the scratch
 }
 
+// The polygon pipeline records them at every evaluation: a copy the size of the mesh.
 void RecordCurrentFrames(TriEvaluation& ev) {
-  if (ev.stackIsIdentity) FillIdentity(ev.mod.currentFramesShown, ev.N);
-  else ev.mod.currentFramesShown = ev.stackU;
+  if (ev.stackIsIdentity) ParallelFill(ev.mod.currentFramesShown, ev.N, Matrix3());
+  else ParallelCopy(ev.stackU, ev.mod.currentFramesShown);
 }
 
 StageResult StackTransformStage(TriEvaluation& ev) {

@@ -67,8 +67,11 @@ class BitArray {
   // For a copy of the bits kept elsewhere than in another BitArray.
   const ContentStamp& Stamp() const { return stamp_; }
 
- private:
+  // Bits i and j share a word when i / kWordBits == j / kWordBits: threads that each write
+  // whole words' worth of bits write none of the same words.
   static constexpr int kWordBits = 64;
+
+ private:
   static std::size_t WordCount(int n) { return (static_cast<std::size_t>(n) + kWordBits - 1) / kWordBits; }
   static std::size_t Word(int i) { return static_cast<std::size_t>(i) / kWordBits; }
   static std::uint64_t Bit(int i) { return std::uint64_t{1} << (i % kWordBits); }

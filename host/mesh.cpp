@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "host/parallel.h"
+#include "host/parallel_copy.h"
 
 Mesh::Mesh() { maps_.SetCount(kFreshMaps); }
 
@@ -14,13 +14,7 @@ namespace {
 // A result that nothing moved, of a base that did not move, already holds the positions.
 void CopyPositions(const StampedTab<Point3>& from, StampedTab<Point3>& to) {
   if (to.IsUnchangedCopyOf(from)) return;
-  if (to.Count() != from.Count()) {
-    to = from;
-  } else {
-    const Point3* source = from.data();
-    Point3* target = to.data();
-    ParallelFor(0, from.Count(), [&](int lo, int hi) { std::copy(source + lo, source + hi, target + lo); });
-  }
+  ParallelCopy(from.tab(), to.Mutable());
   to.MarkCopyOf(from);
 }
 

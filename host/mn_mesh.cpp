@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "host/parallel_copy.h"
 #include "host/vertex_pair_table.h"
 
 void MNFace::SetVerts(std::initializer_list<int> corners) {
@@ -31,7 +32,7 @@ MNMesh::MNMesh() { SetMapNum(2); }
 
 void MNMesh::AssignChanged(const MNMesh& from) {
   if (!v.IsUnchangedCopyOf(from.v)) {
-    v = from.v;  // tables of equal size keep their storage
+    ParallelCopy(from.v.tab(), v.Mutable());
     v.MarkCopyOf(from.v);
   }
   if (!f.IsUnchangedCopyOf(from.f)) {

@@ -1,6 +1,9 @@
 #include "host/poly_object.h"
 
+#include <algorithm>
 #include <typeinfo>
+
+#include "host/parallel.h"
 
 bool PolyObject::IsSubClassOf(Class_ID classID) const {
   return classID == polyObjectClassID || classID == defObjectClassID || classID == mapObjectClassID;
@@ -170,10 +173,17 @@ void FanMaps(const MNMesh& from, Mesh& to) {
 void ConvertVertices(const MNMesh& from, Mesh& to) {
   const int nv = from.VNum();
   to.vertSel.SetSize(nv);
-  for (int i = 0; i < nv; ++i) {
-    to.verts[i] = from.v[i].p;
-    to.vertSel.Set(i, from.v[i].GetFlag(MN_SEL));
-  }
+  const MNVert* source = from.v.data();
+  Point3* verts = to.verts.data();
+  // The threads take whole words of the selection, kWordBits vertices at a time.
+  constexpr int kWord = BitArray::kWordBits;
+  ParallelFor(0, (nv + kWord - 1) / kWord, [&](int lo, int hi) {
+    const int end = std::min(nv, hi * kWord);
+    for (int i = lo * kWord; i < end; ++i) {
+      verts[i] = source[i].p;
+      if (source[i].GetFlag(MN_SEL)) to.vertSel.Set(i);
+    }
+  });
   for (int ch = 0; ch < MAX_VDATA_CHANNELS; ++ch) to.setVDataSupport(ch, false);
   CopyVertexData(from, to, nv);
   to.selLevel = MeshLevel(from.selLevel);

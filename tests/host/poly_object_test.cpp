@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/parallel.h"
 #include "host/poly_object.h"
 #include "support/mesh_fixtures.h"
 
@@ -305,6 +306,31 @@ TEST(PolyObjectTest, AKeptTriangleFormIsAFreshConversionAfterEveryWrite) {
     Mesh fresh;
     MNMeshToMesh(poly, fresh);
     EXPECT_EQ(form.Convert(poly), fresh) << what;
+  }
+}
+
+// A mesh whose vertices the threads convert in parts of whole selection words: positions
+// and selected vertices on both sides of word and part boundaries come out as one thread
+// would give them, converted whole and converted again by their vertices alone.
+TEST(PolyObjectTest, TheVerticesOfALargeMeshAreConvertedInParts) {
+  MNMesh poly;
+  MeshToMNMesh(fixtures::Grid(520, 520), poly);
+  const int n = poly.VNum();
+  const int part = kParallelGrain * BitArray::kWordBits;
+  ASSERT_GT(n, 2 * part);
+  const auto writeVertices = [&](float shift) {
+    for (int i = 0; i < n; ++i) poly.P(i).z = shift + 0.001f * static_cast<float>(i);
+    for (int i : {0, 63, 64, part - 1, part, part + 1, 2 * part + 7, n - 1}) poly.V(i)->SetFlag(MN_SEL);
+  };
+  writeVertices(0.0f);
+  KeptTriangleForm form;
+  for (const float shift : {0.0f, 2.0f}) {
+    writeVertices(shift);
+    const Mesh& t = form.Convert(poly);
+    int wrong = 0;
+    for (int i = 0; i < n; ++i)
+      wrong += t.verts[i] == poly.P(i) && t.vertSel[i] == poly.V(i)->GetFlag(MN_SEL) ? 0 : 1;
+    EXPECT_EQ(wrong, 0) << "shift " << shift;
   }
 }
 
