@@ -328,8 +328,7 @@ TEST(PolyObjectTest, TheVerticesOfALargeMeshAreConvertedInParts) {
     writeVertices(shift);
     const Mesh& t = form.Convert(poly);
     int wrong = 0;
-    for (int i = 0; i < n; ++i)
-      wrong += t.verts[i] == poly.P(i) && t.vertSel[i] == poly.V(i)->GetFlag(MN_SEL) ? 0 : 1;
+    for (int i = 0; i < n; ++i) wrong += t.verts[i] == poly.P(i) && t.vertSel[i] == poly.V(i)->GetFlag(MN_SEL) ? 0 : 1;
     EXPECT_EQ(wrong, 0) << "shift " << shift;
   }
 }
