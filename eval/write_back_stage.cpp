@@ -72,6 +72,7 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
   m.positionsAfter.SetCount(ev.N);
   const int shown = std::min(ev.N, mm.VNum());
   const int moved = std::min({shown, ev.OffsetCount(), ev.stackIsIdentity ? ev.N : stack.Count()});
+  MNVert* verts = mm.v.data();  // taken once, before the threads write
   ParallelFor(0, shown, [&](int lo, int hi) {
     CarriedBlock carried;
     for (int start = lo; start < hi; start += kCarriedBlock) {
@@ -81,10 +82,11 @@ void WriteBackPoly(TriEvaluation& ev, const Tab<Matrix3>& stack) {
         CarryThroughInverseFrames(ev.offsets.data() + start, stack.data() + start, carriedCount, carried.data());
       for (int i = 0; i < count; ++i) {
         const int k = start + i;
-        m.positionsBefore[k] = mm.P(k);
+        Point3& p = verts[k].p;
+        m.positionsBefore[k] = p;
         const Point3 d = k < moved ? ev.offsets[k] : Point3(0, 0, 0);
-        if (LengthSquared(d) != 0.0f) mm.P(k) += ev.stackIsIdentity ? d : carried[i];
-        m.positionsAfter[k] = mm.P(k);
+        if (LengthSquared(d) != 0.0f) p += ev.stackIsIdentity ? d : carried[i];
+        m.positionsAfter[k] = p;
       }
     }
   });

@@ -6,16 +6,17 @@
 #include "host/parallel.h"
 #include "host/tab.h"
 
+// Copies entries [0, count) of source to target.
+template <typename T>
+void ParallelCopy(const T* source, int count, T* target) {
+  ParallelFor(0, count, [&](int lo, int hi) { std::copy(source + lo, source + hi, target + lo); });
+}
+
 // Makes `to` equal to `from`.
 template <typename T>
 void ParallelCopy(const Tab<T>& from, Tab<T>& to) {
-  if (to.Count() != from.Count()) {
-    to = from;
-    return;
-  }
-  const T* source = from.data();
-  T* target = to.data();
-  ParallelFor(0, from.Count(), [&](int lo, int hi) { std::copy(source + lo, source + hi, target + lo); });
+  if (to.Count() != from.Count()) to = from;
+  else ParallelCopy(from.data(), from.Count(), to.data());
 }
 
 // Makes `to` n copies of `value`.

@@ -1,8 +1,6 @@
 #include "app/scene/object_points.h"
 
-#include <algorithm>
-
-#include "host/parallel.h"
+#include "host/parallel_copy.h"
 #include "host/poly_object.h"
 #include "host/tri_object.h"
 
@@ -21,8 +19,7 @@ bool GetObjectPoints(Object* obj, std::vector<Point3>& out) {
   // Copied by the threads: the evaluation's last loop left each part of the vertices in the
   // cache of the thread that wrote it, and the same thread gets the same part here.
   if (obj->IsSubClassOf(triObjectClassID)) {
-    const Mesh& m = static_cast<TriObject*>(obj)->GetMesh();
-    ParallelFor(0, n, [&](int lo, int hi) { std::copy(m.verts.data() + lo, m.verts.data() + hi, points + lo); });
+    ParallelCopy(static_cast<TriObject*>(obj)->GetMesh().verts.data(), n, points);
   } else {
     const MNMesh& m = static_cast<PolyObject*>(obj)->GetMesh();
     ParallelFor(0, n, [&](int lo, int hi) {
@@ -35,12 +32,11 @@ bool GetObjectPoints(Object* obj, std::vector<Point3>& out) {
 bool SetObjectPoints(Object* obj, const Point3* points, int count) {
   if (ObjectVertexCount(obj) != count) return false;
   if (obj->IsSubClassOf(triObjectClassID)) {
-    Point3* to = static_cast<TriObject*>(obj)->GetMesh().verts.data();
-    ParallelFor(0, count, [&](int lo, int hi) { std::copy(points + lo, points + hi, to + lo); });
+    ParallelCopy(points, count, static_cast<TriObject*>(obj)->GetMesh().verts.data());
   } else {
-    MNMesh& m = static_cast<PolyObject*>(obj)->GetMesh();
+    MNVert* to = static_cast<PolyObject*>(obj)->GetMesh().v.data();  // taken once, before the threads write
     ParallelFor(0, count, [&](int lo, int hi) {
-      for (int v = lo; v < hi; ++v) m.P(v) = points[v];
+      for (int v = lo; v < hi; ++v) to[v].p = points[v];
     });
   }
   return true;

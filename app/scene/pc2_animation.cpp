@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/scene/object_points.h"
-#include "host/parallel.h"
+#include "host/parallel_copy.h"
 
 PC2Animation::PC2Animation(PointCacheData cache) {
   header_ = {cache.numPoints, cache.startFrame, cache.sampleRate, cache.numSamples};
@@ -43,7 +43,7 @@ bool PC2Animation::SampleAt(TimeValue t, std::vector<Point3>& out) const {
   if (!a) return false;
   Point3* to = out.data();
   if (u <= 0.0f || lower + 1 > static_cast<int>(last)) {
-    ParallelFor(0, header_.numPoints, [&](int lo, int hi) { std::copy(a + lo, a + hi, to + lo); });
+    ParallelCopy(a, header_.numPoints, to);
     return true;
   }
   const Point3* b = Sample(lower + 1, a);

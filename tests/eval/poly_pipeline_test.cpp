@@ -198,6 +198,20 @@ TEST(PolyPipelineTest, CurrentFramesShownAreTheUDominantStackFrames) {
   EXPECT_EQ(s.mod->currentFramesShown.vec(), rec.uDominantTransforms.vec());
 }
 
+// The record keeps its storage between evaluations: a channel turned to object space after
+// a surface-space frame shows identity frames for every vertex, none left from before.
+TEST(PolyPipelineTest, CurrentFramesShownAreIdentityOnceNothingIsInSurfaceSpace) {
+  PolyScene s(QuadGrid(3, 3));
+  s.AddTarget(Bulged(QuadGrid(3, 3)));
+  s.mod->pblock2->SetValue(param::MorphType, 0, 1, 0);
+  s.Evaluate();
+  ASSERT_FALSE(s.mod->currentFramesShown[0].IsIdentity());
+  s.mod->pblock2->SetValue(param::MorphType, 0, 0, 0);
+  s.Evaluate();
+  ASSERT_EQ(s.mod->currentFramesShown.Count(), 9);
+  for (int k = 0; k < 9; ++k) EXPECT_TRUE(s.mod->currentFramesShown[k].IsIdentity()) << k;
+}
+
 }  // namespace
 
 namespace {
